@@ -1,0 +1,81 @@
+#include "circle.hpp"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using circle::area;
+using circle::pi;
+
+constexpr std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+constexpr float from_bits(std::uint32_t pattern) { return std::bit_cast<float>(pattern); }
+
+static_assert(bits(pi) == 0x40490FD0U);
+
+struct AreaCase {
+  std::uint32_t radius;
+  std::uint32_t area;
+  friend void PrintTo(const AreaCase& c, std::ostream* os) { *os << from_bits(c.radius); }
+};
+
+class AreaBits : public testing::TestWithParam<AreaCase> {};
+
+TEST_P(AreaBits, IsExactlyTheSinglePrecisionProduct)
+{
+  const float radius = from_bits(GetParam().radius);
+  EXPECT_EQ(bits(area(radius)), GetParam().area) << "radius " << radius;
+  EXPECT_EQ(bits(area(-radius)), GetParam().area) << "radius " << -radius;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  TableRadii, AreaBits,
+  testing::Values(AreaCase{0x3F800000U, 0x40490FD0U},  // 1: 3.141590118408203125
+                  AreaCase{0x40000000U, 0x41490FD0U},  // 2: 12.5663604736328125
+                  AreaCase{0x40400000U, 0x41E231CAU},  // 3: 28.274311065673828125
+                  AreaCase{0x40800000U, 0x42490FD0U},  // 4: 50.26544189453125
+                  AreaCase{0x40A00000U, 0x429D145AU},  // 5: 78.5397491455078125
+                  AreaCase{0x00000000U, 0x00000000U}),
+  [](const testing::TestParamInfo<AreaCase>& info) {
+    return "radius_" + std::to_string(std::bit_cast<float>(info.param.radius)).substr(0, 1);
+  });
+
+// Radii for which pi * (r * r) and (pi * r) * r round differently: the
+// fixture itself shows the other order's bits, so a swapped implementation
+// cannot pass.
+TEST(Area, SquaresBeforeMultiplyingByPi)
+{
+  struct Case {
+    std::uint32_t radius;
+    std::uint32_t area;
+    std::uint32_t other_order;
+  };
+  for (const Case c : {Case{0x3F8CCCCDU, 0x407348E5U, 0x407348E6U},     // 1.1
+                       Case{0x40533333U, 0x4208D900U, 0x4208D901U}}) {  // 3.3
+    const float r = from_bits(c.radius);
+    const float pi_r = pi * r;
+    ASSERT_EQ(bits(pi_r * r), c.other_order) << "fixture for radius " << r;
+    EXPECT_EQ(bits(area(r)), c.area) << "radius " << r;
+  }
+}
+
+TEST(Area, RejectsNothing)
+{
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  EXPECT_TRUE(std::isnan(area(std::numeric_limits<float>::quiet_NaN())));
+  EXPECT_EQ(area(inf), inf);
+  EXPECT_EQ(area(-inf), inf);
+  // r * r overflows, and (for 1.1e19) only the product with pi does.
+  for (const float r : {2e19F, -2e19F, 1.1e19F, std::numeric_limits<float>::max()}) {
+    EXPECT_EQ(area(r), inf) << "radius " << r;
+  }
+  EXPECT_EQ(bits(area(-0.0F)), 0U);
+}
+
+}  // namespace

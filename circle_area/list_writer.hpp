@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+// Room for the longest form of a float: to_chars needs at most 15 characters
+// ("-1.23456789e-38", "-0.000123456789"), and two more leave space for the
+// ".0" that format_real may add.
+inline constexpr std::size_t real_form_max = 17;
+
+// Writes the free-form spelling of value into out and returns its length.
+// Finite values get the shortest decimal that reads back to the same float,
+// always with a point and a digit after it: fixed notation when the magnitude
+// is at least 1e-4 and below 1e7 (and for zero), exponent notation otherwise
+// ("1.0e+10", "1.5e-07"). Infinities and NaN are spelled "inf", "-inf",
+// "nan" and "-nan", which std::from_chars reads back.
+std::size_t format_real(float value, std::span<char, real_form_max> out) noexcept;
+
+// One free-form list output statement: open it, transfer items in output
+// order, then done() writes them as one line on standard output: a blank
+// before each item, "\n" at the end.
+//
+// A statement that cannot be written ends the process with status 1 after a
+// message on standard error naming the statement, so that a truncated table
+// never passes for a whole one.
+class ListWriter {
+public:
+  // The unit connected to standard output; no other unit exists.
+  static constexpr int standard_output_unit = 6;
+
+  // Pending output is written when the buffer fills and at done(); a longer
+  // statement goes out in several writes but is still one line.
+  static constexpr std::size_t buffer_size = 256;
+
+  // file and line name the statement in error messages; file must outlive it.
+  ListWriter(int unit, std::string_view file, int line) noexcept;
+
+  ListWriter(const ListWriter&) = delete;
+  ListWriter& operator=(const ListWriter&) = delete;
+  ListWriter(ListWriter&&) = delete;
+  ListWriter& operator=(ListWriter&&) = delete;
+  ~ListWriter() = default;
+
+  void transfer_text(const char* chars, std::size_t count) noexcept;
+  void transfer_real(const float& value) noexcept;
+  void done() noexcept;
+
+private:
+  void start_item() noexcept;
+  void make_room(std::size_t count) noexcept;
+  void flush() noexcept;
+  [[noreturn]] void fail(std::string_view what, std::string_view reason) const noexcept;
+
+  std::string_view file_;
+  int line_;
+  std::size_t used_ = 0;
+  std::array<char, buffer_size> buffer_{};
+};

@@ -1,0 +1,44 @@
+// The built circle_area under conditions where its output cannot be written.
+
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "process.hpp"
+
+namespace {
+
+using test_support::Output;
+
+const char* name(Output output)
+{
+  return output == Output::dev_full ? "dev_full" : "closed";
+}
+
+struct FailureCase {
+  Output output;
+  std::string message;
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << name(c.output); }
+};
+
+class UnwritableOutput : public testing::TestWithParam<FailureCase> {};
+
+// The first statement already fails, so the message names the title's
+// statement and the program stops there with status 1.
+TEST_P(UnwritableOutput, EndsWithStatusOneAndAMessage)
+{
+  const auto outcome = test_support::run({CIRCLE_AREA_PROGRAM, {}, GetParam().output});
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Outputs, UnwritableOutput,
+  testing::Values(
+    FailureCase{Output::dev_full, "circle_area: main:10: write error: No space left on device\n"},
+    FailureCase{Output::closed, "circle_area: main:10: write error: Bad file descriptor\n"}),
+  [](const testing::TestParamInfo<FailureCase>& info) { return name(info.param.output); });
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Checks the free-form spelling of every one of the 2^32 float bit patterns:
+// it reads back to the identical bits (any NaN to a NaN), it carries a
+// decimal point with a digit after it (or is an infinity or NaN), and it
+// holds nothing that would break a table cell or a line.
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "list_writer.hpp"
+
+namespace {
+
+constexpr std::uint64_t pattern_count = std::uint64_t{1} << 32;
+constexpr std::uint64_t chunk_size = std::uint64_t{1} << 20;
+constexpr std::uint64_t max_reports = 20;
+
+std::atomic<std::uint64_t> next_chunk{0};
+std::atomic<std::uint64_t> checked{0};
+std::atomic<std::uint64_t> failed{0};
+std::mutex report_mutex;
+
+// Returns what is wrong with the spelling of value, or nullptr.
+const char* fault(float value, std::string_view text)
+{
+  if (text.find_first_of(" |\n\r\t") != std::string_view::npos) {
+    return "holds a blank, bar or line break";
+  }
+  float parsed = 0.0F;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (ec != std::errc{} || end != text.data() + text.size()) {
+    return "does not read back";
+  }
+  if (std::isnan(value)) {
+    return std::isnan(parsed) ? nullptr : "NaN reads back as a number";
+  }
+  if (std::bit_cast<std::uint32_t>(parsed) != std::bit_cast<std::uint32_t>(value)) {
+    return "reads back to other bits";
+  }
+  if (std::isinf(value)) {
+    return nullptr;
+  }
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos || point + 1 == text.size() || text[point + 1] < '0' ||
+      text[point + 1] > '9') {
+    return "has no point with a digit after it";
+  }
+  return nullptr;
+}
+
+void check_chunks()
+{
+  std::array<char, real_form_max> out{};
+  std::uint64_t local_checked = 0;
+  for (;;) {
+    const std::uint64_t first = next_chunk.fetch_add(1) * chunk_size;
+    if (first >= pattern_count) {
+      break;
+    }
+    for (std::uint64_t pattern = first; pattern < first + chunk_size; ++pattern) {
+      const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(pattern));
+      const std::string_view text(out.data(), format_real(value, out));
+      ++local_checked;
+      const char* const what = fault(value, text);
+      if (what != nullptr && failed.fetch_add(1) < max_reports) {
+        const std::lock_guard lock(report_mutex);
+        std::printf("0x%08llX \"%.*s\": %s\n", static_cast<unsigned long long>(pattern),
+                    static_cast<int>(text.size()), text.data(), what);
+      }
+    }
+  }
+  checked.fetch_add(local_checked);
+}
+
+}  // namespace
+
+int main()
+{
+  const unsigned thread_count = std::max(1U, std::thread::hardware_concurrency());
+  {
+    std::vector<std::jthread> threads;
+    for (unsigned i = 0; i < thread_count; ++i) {
+      threads.emplace_back(check_chunks);
+    }
+  }
+  std::printf("number form: %llu values checked, %llu failed (%u threads)\n",
+              static_cast<unsigned long long>(checked.load()),
+              static_cast<unsigned long long>(failed.load()), thread_count);
+  return checked.load() == pattern_count && failed.load() == 0 ? 0 : 1;
+}

@@ -1,0 +1,181 @@
+#include "process.hpp"
+
+#include <array>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace test_support {
+namespace {
+
+[[noreturn]] void throw_errno(const char* what)
+{
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+// Owns one end of a pipe, so that an early throw leaks nothing.
+class Fd {
+public:
+  explicit Fd(int fd = -1) noexcept : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  Fd(Fd&&) = delete;
+  Fd& operator=(Fd&& other) noexcept
+  {
+    reset();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+    return *this;
+  }
+  ~Fd() { reset(); }
+  [[nodiscard]] int get() const noexcept { return fd_; }
+  void reset() noexcept
+  {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+
+private:
+  int fd_;
+};
+
+struct Pipe {
+  Fd read;
+  Fd write;
+};
+
+void open_pipe(Pipe& pipe)
+{
+  std::array<int, 2> ends{};
+  if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
+    throw_errno("pipe2");
+  }
+  pipe.read = Fd(ends[0]);
+  pipe.write = Fd(ends[1]);
+}
+
+// In the child between fork and exec: only async-signal-safe calls, and
+// _exit(127) on any failure, which no tested program returns.
+[[noreturn]] void exec_child(const Run& run, int out_fd, int err_fd, char* const* argv)
+{
+  if (run.output == Output::closed) {
+    ::close(STDOUT_FILENO);
+  } else if (::dup2(out_fd, STDOUT_FILENO) < 0) {
+    ::_exit(127);
+  }
+  if (::dup2(err_fd, STDERR_FILENO) < 0) {
+    ::_exit(127);
+  }
+  ::execv(run.program.c_str(), argv);
+  ::_exit(127);
+}
+
+// Reads both pipes to their ends without letting either fill up and stall
+// the child.
+void drain(int out_fd, int err_fd, Outcome& outcome)
+{
+  std::array<pollfd, 2> fds{{{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}}};
+  std::array<std::string*, 2> sinks{&outcome.out, &outcome.err};
+  std::array<char, 4096> buffer{};
+  int open = 0;
+  for (const pollfd& p : fds) {
+    open += p.fd >= 0 ? 1 : 0;
+  }
+  while (open > 0) {
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw_errno("poll");
+    }
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) {
+        continue;
+      }
+      const ssize_t n = ::read(fds[i].fd, buffer.data(), buffer.size());
+      if (n > 0) {
+        sinks[i]->append(buffer.data(), static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Outcome run(const Run& run)
+{
+  std::vector<std::string> words{run.program};
+  words.insert(words.end(), run.args.begin(), run.args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+
+  Pipe out;
+  Pipe err;
+  open_pipe(err);
+  Fd full;
+  int child_out = -1;
+  if (run.output == Output::captured) {
+    open_pipe(out);
+    child_out = out.write.get();
+  } else if (run.output == Output::dev_full) {
+    full = Fd(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+    if (full.get() < 0) {
+      throw_errno("open /dev/full");
+    }
+    child_out = full.get();
+  }
+
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    throw_errno("fork");
+  }
+  if (pid == 0) {
+    exec_child(run, child_out, err.write.get(), argv.data());
+  }
+  // The parent keeps only the read ends, so that the pipes reach end of
+  // file when the child is done.
+  out.write.reset();
+  err.write.reset();
+  full.reset();
+
+  Outcome outcome;
+  drain(out.read.get(), err.read.get(), outcome);
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0) {
+    if (errno != EINTR) {
+      throw_errno("waitpid");
+    }
+  }
+  outcome.exited = WIFEXITED(wstatus);
+  outcome.status = outcome.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
+  if (outcome.exited && outcome.status == 127) {
+    throw std::runtime_error("could not start " + run.program);
+  }
+  return outcome;
+}
+
+std::string read_file(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw std::runtime_error("cannot read " + path);
+  }
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace test_support

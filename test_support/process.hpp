@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs a program as a child process under conditions that its tests set up,
+// and collects what it did.
+namespace test_support {
+
+// Where the child's standard output goes.
+enum class Output {
+  captured,  // a pipe that is read to the end
+  dev_full,  // /dev/full: every write fails with ENOSPC
+  closed,    // no descriptor 1 at all
+};
+
+struct Run {
+  std::string program;
+  std::vector<std::string> args;
+  Output output = Output::captured;
+};
+
+struct Outcome {
+  bool exited = false;  // false: ended by a signal
+  int status = -1;      // the exit status, or the signal number
+  std::string out;      // standard output, when captured
+  std::string err;      // standard error
+};
+
+// Starts the child, waits for it and returns what it wrote and how it ended.
+// Throws std::system_error if the child cannot be started.
+Outcome run(const Run& run);
+
+// The whole content of a file, for golden comparisons.
+std::string read_file(const std::string& path);
+
+}  // namespace test_support
