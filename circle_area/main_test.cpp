@@ -11,15 +11,10 @@ namespace {
 
 using test_support::Output;
 
-const char* name(Output output)
-{
-  return output == Output::dev_full ? "dev_full" : "closed";
-}
-
 struct FailureCase {
   Output output;
   std::string message;
-  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << name(c.output); }
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << test_support::name(c.output); }
 };
 
 class UnwritableOutput : public testing::TestWithParam<FailureCase> {};
@@ -39,6 +34,6 @@ INSTANTIATE_TEST_SUITE_P(
   testing::Values(
     FailureCase{Output::dev_full, "circle_area: main:10: write error: No space left on device\n"},
     FailureCase{Output::closed, "circle_area: main:10: write error: Bad file descriptor\n"}),
-  [](const testing::TestParamInfo<FailureCase>& info) { return name(info.param.output); });
+  [](const testing::TestParamInfo<FailureCase>& info) { return test_support::name(info.param.output); });
 
 }  // namespace

@@ -20,6 +20,9 @@ function(add_output_test)
       "-DACTUAL=${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.out"
       -P "${check_run_script}"
   )
+  if(output_test_fixture)
+    set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED ${output_test_fixture})
+  endif()
 endfunction()
 
 # Argument lists that a program must ignore, one "|"-joined list each.

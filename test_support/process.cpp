@@ -114,6 +114,19 @@ void drain(int out_fd, int err_fd, Outcome& outcome)
 
 }  // namespace
 
+const char* name(Output output)
+{
+  switch (output) {
+  case Output::captured:
+    return "captured";
+  case Output::dev_full:
+    return "dev_full";
+  case Output::closed:
+    return "closed";
+  }
+  return "unknown";
+}
+
 Outcome run(const Run& run)
 {
   std::vector<std::string> words{run.program};

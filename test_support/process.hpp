@@ -14,6 +14,9 @@ enum class Output {
   closed,    // no descriptor 1 at all
 };
 
+// A short name of the mode, for test names.
+const char* name(Output output);
+
 struct Run {
   std::string program;
   std::vector<std::string> args;
