@@ -44,27 +44,32 @@ std::size_t format_real(float value, std::span<char, real_form_max> out) noexcep
   // when the float is below 1e7F, so these comparisons choose the notation by
   // the decimal exponent of the digits that will be written.
   const float magnitude = std::fabs(value);
-  const bool fixed = magnitude == 0.0F || (magnitude >= 1e-4F && magnitude < 1e7F);
+  const bool fixed = magnitude < 1e7F && (magnitude >= 1e-4F || magnitude == 0.0F);
   char* const first = out.data();
   // Cannot fail: out holds the longest form with two characters to spare.
-  const char* const end = std::to_chars(first, first + out.size() - 2, value,
-                                        fixed ? std::chars_format::fixed
-                                              : std::chars_format::scientific)
-                            .ptr;
-  auto length = static_cast<std::size_t>(end - first);
+  char* end = std::to_chars(first, first + out.size() - 2, value,
+                            fixed ? std::chars_format::fixed : std::chars_format::scientific)
+                .ptr;
   if (!std::isfinite(value)) {
-    return length;
+    return static_cast<std::size_t>(end - first);
   }
   // A whole mantissa gets ".0" so that the value still reads as a real.
-  char* const exponent = std::find(first, first + length, 'e');
-  if (std::find(first, exponent, '.') == exponent) {
-    const auto tail = static_cast<std::size_t>(first + length - exponent);
-    std::memmove(exponent + 2, exponent, tail);
-    exponent[0] = '.';
-    exponent[1] = '0';
-    length += 2;
+  if (fixed) {
+    if (std::memchr(first, '.', static_cast<std::size_t>(end - first)) == nullptr) {
+      *end++ = '.';
+      *end++ = '0';
+    }
+  } else {
+    // Exponent notation has one digit before the point: "1.5e-07", "1e+10".
+    char* const after_digit = first + (std::signbit(value) ? 2 : 1);
+    if (*after_digit != '.') {
+      std::memmove(after_digit + 2, after_digit, static_cast<std::size_t>(end - after_digit));
+      after_digit[0] = '.';
+      after_digit[1] = '0';
+      end += 2;
+    }
   }
-  return length;
+  return static_cast<std::size_t>(end - first);
 }
 
 ListWriter::ListWriter(int unit, std::string_view file, int line) noexcept
@@ -81,17 +86,21 @@ ListWriter::ListWriter(int unit, std::string_view file, int line) noexcept
   }
 }
 
-void ListWriter::transfer_text(const char* chars, std::size_t count) noexcept
+void ListWriter::transfer_long_text(const char* chars, std::size_t count) noexcept
 {
   start_item();
-  while (count > 0) {
-    make_room(1);
-    const std::size_t piece = std::min(count, buffer_size - used_);
+  // A text longer than the free space fills the buffer, goes out, and the
+  // rest follows on the same line.
+  while (buffer_size - used_ < count) {
+    const std::size_t piece = buffer_size - used_;
     std::memcpy(buffer_.data() + used_, chars, piece);
-    used_ += piece;
+    used_ = buffer_size;
     chars += piece;
     count -= piece;
+    flush();
   }
+  std::memcpy(buffer_.data() + used_, chars, count);
+  used_ += count;
 }
 
 void ListWriter::transfer_real(const float& value) noexcept

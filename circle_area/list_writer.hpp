@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -43,11 +44,23 @@ public:
   ListWriter& operator=(ListWriter&&) = delete;
   ~ListWriter() = default;
 
-  void transfer_text(const char* chars, std::size_t count) noexcept;
+  // Inline so that the table's short constant texts copy without a call.
+  void transfer_text(const char* chars, std::size_t count) noexcept
+  {
+    if (count < buffer_size - used_) {
+      buffer_[used_] = ' ';
+      std::memcpy(buffer_.data() + used_ + 1, chars, count);
+      used_ += count + 1;
+    } else {
+      transfer_long_text(chars, count);
+    }
+  }
+
   void transfer_real(const float& value) noexcept;
   void done() noexcept;
 
 private:
+  void transfer_long_text(const char* chars, std::size_t count) noexcept;
   void start_item() noexcept;
   void make_room(std::size_t count) noexcept;
   void flush() noexcept;
@@ -56,5 +69,7 @@ private:
   std::string_view file_;
   int line_;
   std::size_t used_ = 0;
-  std::array<char, buffer_size> buffer_{};
+  // Left uninitialized: only the first used_ characters are ever read, and
+  // clearing it would cost more than the statement's own work.
+  std::array<char, buffer_size> buffer_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
