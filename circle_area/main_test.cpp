@@ -1,39 +1,40 @@
 // The built circle_area under conditions where its output cannot be written.
 
-#include <ostream>
+#include <csignal>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "process.hpp"
+#include "faults.hpp"
 
 namespace {
 
+using test_support::FaultCase;
 using test_support::Output;
 
-struct FailureCase {
-  Output output;
-  std::string message;
-  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << test_support::name(c.output); }
-};
+// The whole table; a limit of 60 bytes lets the title and first row through
+// and cuts the second row, the third statement, part-way.
+const std::string table = test_support::read_file(CIRCLE_AREA_EXPECTED);
 
-class UnwritableOutput : public testing::TestWithParam<FailureCase> {};
+class Faults : public testing::TestWithParam<FaultCase> {};
 
-// The first statement already fails, so the message names the title's
-// statement and the program stops there with status 1.
-TEST_P(UnwritableOutput, EndsWithStatusOneAndAMessage)
+TEST_P(Faults, AreReportedAndNeverPassAsSuccess)
 {
-  const auto outcome = test_support::run({CIRCLE_AREA_PROGRAM, {}, GetParam().output});
-  EXPECT_TRUE(outcome.exited);
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, GetParam().message);
+  test_support::expect_fault(CIRCLE_AREA_PROGRAM, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  Outputs, UnwritableOutput,
+  StandardOutput, Faults,
   testing::Values(
-    FailureCase{Output::dev_full, "circle_area: main:10: write error: No space left on device\n"},
-    FailureCase{Output::closed, "circle_area: main:10: write error: Bad file descriptor\n"}),
-  [](const testing::TestParamInfo<FailureCase>& info) { return test_support::name(info.param.output); });
+    FaultCase{"dev_full", Output::dev_full, true, {}, 0,
+              "circle_area: main:10: write error: No space left on device\n", ""},
+    FaultCase{"closed", Output::closed, true, {}, 0,
+              "circle_area: main:10: write error: Bad file descriptor\n", ""},
+    FaultCase{"broken_pipe", Output::broken_pipe, true, {}, 0,
+              "circle_area: main:10: write error: Broken pipe\n", ""},
+    FaultCase{"file_size_limit", Output::file, true, 60, 0,
+              "circle_area: main:12: write error: File too large\n", table.substr(0, 60)},
+    FaultCase{"broken_pipe_default_sigpipe", Output::broken_pipe, false, {}, SIGPIPE, "", ""}),
+  test_support::fault_name);
 
 }  // namespace

@@ -1,36 +1,34 @@
 // The built hello under conditions where its output cannot be written.
 
-#include <ostream>
-#include <string>
+#include <csignal>
 
 #include <gtest/gtest.h>
 
-#include "process.hpp"
+#include "faults.hpp"
 
 namespace {
 
+using test_support::FaultCase;
 using test_support::Output;
 
-struct FailureCase {
-  Output output;
-  std::string message;
-  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << test_support::name(c.output); }
-};
+class Faults : public testing::TestWithParam<FaultCase> {};
 
-class UnwritableOutput : public testing::TestWithParam<FailureCase> {};
-
-TEST_P(UnwritableOutput, EndsWithStatusOneAndAMessage)
+TEST_P(Faults, AreReportedAndNeverPassAsSuccess)
 {
-  const auto outcome = test_support::run({HELLO_PROGRAM, {"--ignored"}, GetParam().output});
-  EXPECT_TRUE(outcome.exited);
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, GetParam().message);
+  test_support::expect_fault(HELLO_PROGRAM, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  Outputs, UnwritableOutput,
-  testing::Values(FailureCase{Output::dev_full, "hello: write error: No space left on device\n"},
-                  FailureCase{Output::closed, "hello: write error: Bad file descriptor\n"}),
-  [](const testing::TestParamInfo<FailureCase>& info) { return test_support::name(info.param.output); });
+  StandardOutput, Faults,
+  testing::Values(
+    FaultCase{"dev_full", Output::dev_full, true, {}, 0,
+              "hello: write error: No space left on device\n", ""},
+    FaultCase{"closed", Output::closed, true, {}, 0, "hello: write error: Bad file descriptor\n", ""},
+    FaultCase{"broken_pipe", Output::broken_pipe, true, {}, 0, "hello: write error: Broken pipe\n", ""},
+    // The first five bytes fit; the rest of the greeting does not.
+    FaultCase{"file_size_limit", Output::file, true, 5, 0, "hello: write error: File too large\n",
+              "Hello"},
+    FaultCase{"broken_pipe_default_sigpipe", Output::broken_pipe, false, {}, SIGPIPE, "", ""}),
+  test_support::fault_name);
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -9,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +24,7 @@ namespace {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
-// Owns one end of a pipe, so that an early throw leaks nothing.
+// Owns a descriptor, so that an early throw leaks nothing.
 class Fd {
 public:
   explicit Fd(int fd = -1) noexcept : fd_(fd) {}
@@ -63,6 +67,39 @@ void open_pipe(Pipe& pipe)
   pipe.write = Fd(ends[1]);
 }
 
+// A temporary file that is gone again when the run is over.
+class TempFile {
+public:
+  TempFile()
+  {
+    const char* dir = std::getenv("TMPDIR");
+    path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/process-XXXXXX";
+    fd_ = Fd(::mkostemp(path_.data(), O_CLOEXEC));
+    if (fd_.get() < 0) {
+      throw_errno("mkostemp");
+    }
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  TempFile(TempFile&&) = delete;
+  TempFile& operator=(TempFile&&) = delete;
+  ~TempFile() { ::unlink(path_.c_str()); }
+  [[nodiscard]] int fd() const noexcept { return fd_.get(); }
+  [[nodiscard]] const std::string& path() const noexcept { return path_; }
+
+private:
+  std::string path_;
+  Fd fd_;
+};
+
+void set_signal(int signal, void (*action)(int)) noexcept
+{
+  struct sigaction sa {};
+  sa.sa_handler = action;
+  ::sigemptyset(&sa.sa_mask);
+  ::sigaction(signal, &sa, nullptr);
+}
+
 // In the child between fork and exec: only async-signal-safe calls, and
 // _exit(127) on any failure, which no tested program returns.
 [[noreturn]] void exec_child(const Run& run, int out_fd, int err_fd, char* const* argv)
@@ -75,13 +112,23 @@ void open_pipe(Pipe& pipe)
   if (::dup2(err_fd, STDERR_FILENO) < 0) {
     ::_exit(127);
   }
+  set_signal(SIGPIPE, run.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+  if (run.file_size_limit) {
+    set_signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{static_cast<rlim_t>(*run.file_size_limit),
+                       static_cast<rlim_t>(*run.file_size_limit)};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      ::_exit(127);
+    }
+  }
   ::execv(run.program.c_str(), argv);
   ::_exit(127);
 }
 
 // Reads both pipes to their ends without letting either fill up and stall
-// the child.
-void drain(int out_fd, int err_fd, Outcome& outcome)
+// the child. Returns false if the deadline passed first.
+bool drain(int out_fd, int err_fd, Outcome& outcome,
+           std::chrono::steady_clock::time_point deadline)
 {
   std::array<pollfd, 2> fds{{{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}}};
   std::array<std::string*, 2> sinks{&outcome.out, &outcome.err};
@@ -91,7 +138,13 @@ void drain(int out_fd, int err_fd, Outcome& outcome)
     open += p.fd >= 0 ? 1 : 0;
   }
   while (open > 0) {
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      return false;
+    }
+    const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(left.count()));
+    if (ready < 0) {
       if (errno == EINTR) {
         continue;
       }
@@ -110,6 +163,7 @@ void drain(int out_fd, int err_fd, Outcome& outcome)
       }
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -123,12 +177,17 @@ const char* name(Output output)
     return "dev_full";
   case Output::closed:
     return "closed";
+  case Output::broken_pipe:
+    return "broken_pipe";
+  case Output::file:
+    return "file";
   }
   return "unknown";
 }
 
 Outcome run(const Run& run)
 {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
   std::vector<std::string> words{run.program};
   words.insert(words.end(), run.args.begin(), run.args.end());
   std::vector<char*> argv;
@@ -141,16 +200,30 @@ Outcome run(const Run& run)
   Pipe err;
   open_pipe(err);
   Fd full;
+  std::optional<TempFile> file;
   int child_out = -1;
-  if (run.output == Output::captured) {
+  switch (run.output) {
+  case Output::captured:
+  case Output::broken_pipe:
     open_pipe(out);
     child_out = out.write.get();
-  } else if (run.output == Output::dev_full) {
+    if (run.output == Output::broken_pipe) {
+      out.read.reset();
+    }
+    break;
+  case Output::dev_full:
     full = Fd(::open("/dev/full", O_WRONLY | O_CLOEXEC));
     if (full.get() < 0) {
       throw_errno("open /dev/full");
     }
     child_out = full.get();
+    break;
+  case Output::file:
+    file.emplace();
+    child_out = file->fd();
+    break;
+  case Output::closed:
+    break;
   }
 
   const pid_t pid = ::fork();
@@ -167,7 +240,10 @@ Outcome run(const Run& run)
   full.reset();
 
   Outcome outcome;
-  drain(out.read.get(), err.read.get(), outcome);
+  if (!drain(out.read.get(), err.read.get(), outcome, deadline)) {
+    outcome.timed_out = true;
+    ::kill(pid, SIGKILL);
+  }
   int wstatus = 0;
   while (::waitpid(pid, &wstatus, 0) < 0) {
     if (errno != EINTR) {
@@ -178,6 +254,9 @@ Outcome run(const Run& run)
   outcome.status = outcome.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
   if (outcome.exited && outcome.status == 127) {
     throw std::runtime_error("could not start " + run.program);
+  }
+  if (file) {
+    outcome.out = read_file(file->path());
   }
   return outcome;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,11 @@ namespace test_support {
 
 // Where the child's standard output goes.
 enum class Output {
-  captured,  // a pipe that is read to the end
-  dev_full,  // /dev/full: every write fails with ENOSPC
-  closed,    // no descriptor 1 at all
+  captured,     // a pipe that is read to the end
+  dev_full,     // /dev/full: every write fails with ENOSPC
+  closed,       // no descriptor 1 at all
+  broken_pipe,  // a pipe whose reader is gone before the child starts
+  file,         // a temporary regular file, read back afterwards
 };
 
 // A short name of the mode, for test names.
@@ -21,13 +24,22 @@ struct Run {
   std::string program;
   std::vector<std::string> args;
   Output output = Output::captured;
+  // SIGPIPE ignored in the child, so that writing to a broken pipe fails
+  // with EPIPE instead of killing it; otherwise it has its default action.
+  bool ignore_sigpipe = false;
+  // A limit in bytes on the files the child writes, with SIGXFSZ ignored so
+  // that a write beyond it fails with EFBIG.
+  std::optional<long> file_size_limit;
+  // A child still running after this long is killed and reported.
+  int timeout_seconds = 30;
 };
 
 struct Outcome {
-  bool exited = false;  // false: ended by a signal
-  int status = -1;      // the exit status, or the signal number
-  std::string out;      // standard output, when captured
-  std::string err;      // standard error
+  bool exited = false;     // false: ended by a signal
+  int status = -1;         // the exit status, or the signal number
+  bool timed_out = false;  // killed for running past its timeout
+  std::string out;         // standard output, when captured or sent to a file
+  std::string err;         // standard error
 };
 
 // Starts the child, waits for it and returns what it wrote and how it ended.

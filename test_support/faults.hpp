@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "process.hpp"
+
+namespace test_support {
+
+// A hostile condition for a program's standard output, and what the program
+// must do under it: end with status 1 and a message, or, for a broken pipe
+// with SIGPIPE at its default action, die of the signal and say nothing.
+struct FaultCase {
+  const char* name;
+  Output output;
+  bool ignore_sigpipe = true;
+  std::optional<long> file_size_limit;
+  int signal = 0;           // nonzero: the program must end by this signal
+  std::string message;      // otherwise: all of standard error, status 1
+  std::string output_seen;  // for Output::file: the bytes that must arrive
+
+  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Runs program under the case's condition and checks the outcome.
+void expect_fault(const std::string& program, const FaultCase& c);
+
+inline std::string fault_name(const testing::TestParamInfo<FaultCase>& info)
+{
+  return info.param.name;
+}
+
+}  // namespace test_support
