@@ -2,18 +2,25 @@
 
 set(check_run_script "${CMAKE_CURRENT_LIST_DIR}/check_run.cmake")
 
-# add_output_test(NAME name TARGET target EXPECTED file [ARGS arg...])
-# Runs the program (under the cross-compiling emulator, if it has one) with
-# the given arguments and requires exit status 0, nothing on standard error
-# and standard output byte for byte equal to the expected file.
+# add_output_test(NAME name TARGET target EXPECTED file [ARGS arg...]
+#                 [EMULATOR command...])
+# Runs the program with the given arguments, under EMULATOR or else under the
+# target's cross-compiling emulator if it has one, and requires exit status
+# 0, nothing on standard error and standard output byte for byte equal to the
+# expected file.
 function(add_output_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;EXPECTED" "ARGS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;EXPECTED" "ARGS;EMULATOR")
   list(JOIN arg_ARGS "|" joined_args)
+  if(arg_EMULATOR)
+    list(JOIN arg_EMULATOR "|" emulator)
+  else()
+    set(emulator "$<JOIN:$<TARGET_PROPERTY:${arg_TARGET},CROSSCOMPILING_EMULATOR>,|>")
+  endif()
   add_test(
     NAME ${arg_NAME}
     COMMAND
       ${CMAKE_COMMAND}
-      "-DEMULATOR=$<JOIN:$<TARGET_PROPERTY:${arg_TARGET},CROSSCOMPILING_EMULATOR>,|>"
+      "-DEMULATOR=${emulator}"
       "-DPROGRAM=$<TARGET_FILE:${arg_TARGET}>"
       "-DARGS=${joined_args}"
       "-DEXPECTED=${arg_EXPECTED}"
@@ -32,3 +39,27 @@ set(ignored_argument_lists
   "7|circle-area|extra words"
   "-o|/nonexistent/output"
 )
+
+# Runs each program's output test under valgrind's memcheck as well: any
+# error or leak fails it. valgrind misreads a static glibc's start-up, so this
+# needs shared libraries.
+option(VALGRIND_TESTS "Also run the programs' output tests under valgrind" OFF)
+if(VALGRIND_TESTS)
+  if(STATIC_PROGRAMS)
+    message(FATAL_ERROR "VALGRIND_TESTS needs STATIC_PROGRAMS=OFF")
+  endif()
+  find_program(VALGRIND_PROGRAM valgrind REQUIRED)
+  set(valgrind_command ${VALGRIND_PROGRAM} -q --error-exitcode=1 --leak-check=full
+                       --errors-for-leak-kinds=all)
+endif()
+
+# add_valgrind_test(TARGET target EXPECTED file): target.valgrind, where
+# VALGRIND_TESTS is on.
+function(add_valgrind_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;EXPECTED" "")
+  if(VALGRIND_TESTS)
+    add_output_test(NAME ${arg_TARGET}.valgrind TARGET ${arg_TARGET} EXPECTED "${arg_EXPECTED}"
+                    EMULATOR ${valgrind_command})
+    set_tests_properties(${arg_TARGET}.valgrind PROPERTIES LABELS valgrind)
+  endif()
+endfunction()
