@@ -14,8 +14,14 @@ namespace {
 using circle::area;
 using circle::pi;
 
-constexpr std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
-constexpr float from_bits(std::uint32_t pattern) { return std::bit_cast<float>(pattern); }
+constexpr std::uint32_t bits(float value)
+{
+  return std::bit_cast<std::uint32_t>(value);
+}
+constexpr float from_bits(std::uint32_t pattern)
+{
+  return std::bit_cast<float>(pattern);
+}
 
 static_assert(bits(pi) == 0x40490FD0U);
 
@@ -35,16 +41,16 @@ TEST_P(AreaBits, IsExactlyTheSinglePrecisionProduct)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  TableRadii, AreaBits,
-  testing::Values(AreaCase{0x3F800000U, 0x40490FD0U},  // 1: 3.141590118408203125
-                  AreaCase{0x40000000U, 0x41490FD0U},  // 2: 12.5663604736328125
-                  AreaCase{0x40400000U, 0x41E231CAU},  // 3: 28.274311065673828125
-                  AreaCase{0x40800000U, 0x42490FD0U},  // 4: 50.26544189453125
-                  AreaCase{0x40A00000U, 0x429D145AU},  // 5: 78.5397491455078125
-                  AreaCase{0x00000000U, 0x00000000U}),
-  [](const testing::TestParamInfo<AreaCase>& info) {
-    return "radius_" + std::to_string(std::bit_cast<float>(info.param.radius)).substr(0, 1);
-  });
+    TableRadii, AreaBits,
+    testing::Values(AreaCase{0x3F800000U, 0x40490FD0U},  // 1: 3.141590118408203125
+                    AreaCase{0x40000000U, 0x41490FD0U},  // 2: 12.5663604736328125
+                    AreaCase{0x40400000U, 0x41E231CAU},  // 3: 28.274311065673828125
+                    AreaCase{0x40800000U, 0x42490FD0U},  // 4: 50.26544189453125
+                    AreaCase{0x40A00000U, 0x429D145AU},  // 5: 78.5397491455078125
+                    AreaCase{0x00000000U, 0x00000000U}),
+    [](const testing::TestParamInfo<AreaCase>& info) {
+      return "radius_" + std::to_string(std::bit_cast<float>(info.param.radius)).substr(0, 1);
+    });
 
 // Radii for which pi * (r * r) and (pi * r) * r round differently: the
 // fixture itself shows the other order's bits, so a swapped implementation

@@ -49,7 +49,7 @@ std::size_t format_real(float value, std::span<char, real_form_max> out) noexcep
   // Cannot fail: out holds the longest form with two characters to spare.
   char* end = std::to_chars(first, first + out.size() - 2, value,
                             fixed ? std::chars_format::fixed : std::chars_format::scientific)
-                .ptr;
+                  .ptr;
   if (!std::isfinite(value)) {
     return static_cast<std::size_t>(end - first);
   }
@@ -107,7 +107,8 @@ void ListWriter::transfer_real(const float& value) noexcept
 {
   start_item();
   make_room(real_form_max);
-  used_ += format_real(value, std::span<char, real_form_max>(buffer_.data() + used_, real_form_max));
+  used_ +=
+      format_real(value, std::span<char, real_form_max>(buffer_.data() + used_, real_form_max));
 }
 
 void ListWriter::done() noexcept
@@ -162,6 +163,7 @@ void ListWriter::fail(std::string_view what, std::string_view reason) const noex
   }
   *p++ = '\n';
   // Nothing more can be done if standard error fails too.
-  static_cast<void>(write_all(STDERR_FILENO, message.data(), static_cast<std::size_t>(p - message.data())));
+  static_cast<void>(
+      write_all(STDERR_FILENO, message.data(), static_cast<std::size_t>(p - message.data())));
   std::exit(EXIT_FAILURE);
 }

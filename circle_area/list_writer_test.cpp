@@ -42,40 +42,39 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
-  Forms, RealForm,
-  testing::Values(
-    // Whole numbers still read as reals.
-    FormCase{1.0F, "1.0"}, FormCase{5.0F, "5.0"}, FormCase{-3.0F, "-3.0"},
-    FormCase{100.0F, "100.0"}, FormCase{0.0F, "0.0"}, FormCase{-0.0F, "-0.0"},
-    // The table's areas: shortest digits, not a fixed count.
-    FormCase{std::bit_cast<float>(0x40490FD0U), "3.14159"},
-    FormCase{std::bit_cast<float>(0x41E231CAU), "28.274311"},
-    FormCase{std::bit_cast<float>(0x429D145AU), "78.53975"},
-    FormCase{0.1F, "0.1"}, FormCase{123456.79F, "123456.79"},
-    // The lower end of fixed notation, from both sides.
-    FormCase{1e-4F, "0.0001"}, FormCase{-1e-4F, "-0.0001"},
-    FormCase{std::nextafter(1e-4F, 0.0F), "9.999999e-05"},
-    FormCase{std::nextafter(1e-4F, 1.0F), "0.000100000005"},
-    // The upper end: 1e7 is the first value in exponent notation.
-    FormCase{9999999.0F, "9999999.0"}, FormCase{-9999999.0F, "-9999999.0"},
-    FormCase{1e7F, "1.0e+07"}, FormCase{std::nextafter(1e7F, inf), "1.0000001e+07"},
-    FormCase{1e10F, "1.0e+10"}, FormCase{1.5e-7F, "1.5e-07"},
-    // The extremes of the format.
-    FormCase{std::numeric_limits<float>::denorm_min(), "1.0e-45"},
-    FormCase{-std::numeric_limits<float>::denorm_min(), "-1.0e-45"},
-    FormCase{std::numeric_limits<float>::min(), "1.1754944e-38"},
-    FormCase{std::numeric_limits<float>::max(), "3.4028235e+38"},
-    FormCase{-std::numeric_limits<float>::max(), "-3.4028235e+38"},
-    FormCase{inf, "inf"}, FormCase{-inf, "-inf"}, FormCase{nan, "nan"},
-    FormCase{-nan, "-nan"}),
-  [](const testing::TestParamInfo<FormCase>& info) {
-    // Test names allow only letters, digits and underscores.
-    std::string name;
-    for (const char c : info.param.expected) {
-      name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : c == '-' ? 'm' : '_';
-    }
-    return name;
-  });
+    Forms, RealForm,
+    testing::Values(
+        // Whole numbers still read as reals.
+        FormCase{1.0F, "1.0"}, FormCase{5.0F, "5.0"}, FormCase{-3.0F, "-3.0"},
+        FormCase{100.0F, "100.0"}, FormCase{0.0F, "0.0"}, FormCase{-0.0F, "-0.0"},
+        // The table's areas: shortest digits, not a fixed count.
+        FormCase{std::bit_cast<float>(0x40490FD0U), "3.14159"},
+        FormCase{std::bit_cast<float>(0x41E231CAU), "28.274311"},
+        FormCase{std::bit_cast<float>(0x429D145AU), "78.53975"}, FormCase{0.1F, "0.1"},
+        FormCase{123456.79F, "123456.79"},
+        // The lower end of fixed notation, from both sides.
+        FormCase{1e-4F, "0.0001"}, FormCase{-1e-4F, "-0.0001"},
+        FormCase{std::nextafter(1e-4F, 0.0F), "9.999999e-05"},
+        FormCase{std::nextafter(1e-4F, 1.0F), "0.000100000005"},
+        // The upper end: 1e7 is the first value in exponent notation.
+        FormCase{9999999.0F, "9999999.0"}, FormCase{-9999999.0F, "-9999999.0"},
+        FormCase{1e7F, "1.0e+07"}, FormCase{std::nextafter(1e7F, inf), "1.0000001e+07"},
+        FormCase{1e10F, "1.0e+10"}, FormCase{1.5e-7F, "1.5e-07"},
+        // The extremes of the format.
+        FormCase{std::numeric_limits<float>::denorm_min(), "1.0e-45"},
+        FormCase{-std::numeric_limits<float>::denorm_min(), "-1.0e-45"},
+        FormCase{std::numeric_limits<float>::min(), "1.1754944e-38"},
+        FormCase{std::numeric_limits<float>::max(), "3.4028235e+38"},
+        FormCase{-std::numeric_limits<float>::max(), "-3.4028235e+38"}, FormCase{inf, "inf"},
+        FormCase{-inf, "-inf"}, FormCase{nan, "nan"}, FormCase{-nan, "-nan"}),
+    [](const testing::TestParamInfo<FormCase>& info) {
+      // Test names allow only letters, digits and underscores.
+      std::string name;
+      for (const char c : info.param.expected) {
+        name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : c == '-' ? 'm' : '_';
+      }
+      return name;
+    });
 
 // Sends standard output to a temporary file while a test writes statements,
 // then hands back what arrived.
@@ -176,9 +175,9 @@ TEST(ListWriter, StatementWithoutItemsIsAnEmptyLine)
 TEST(ListWriter, LongStatementStaysOneLine)
 {
   const float value = -1.17549435e-38F;
-  for (const std::size_t length : {ListWriter::buffer_size - 20, ListWriter::buffer_size - 2,
-                                   ListWriter::buffer_size - 1, ListWriter::buffer_size,
-                                   ListWriter::buffer_size + 1, 5 * ListWriter::buffer_size + 3}) {
+  for (const std::size_t length :
+       {ListWriter::buffer_size - 20, ListWriter::buffer_size - 2, ListWriter::buffer_size - 1,
+        ListWriter::buffer_size, ListWriter::buffer_size + 1, 5 * ListWriter::buffer_size + 3}) {
     const std::string text(length, 'x');
     CapturedStdout capture;
     ListWriter writer(ListWriter::standard_output_unit, "main", 12);
@@ -186,7 +185,9 @@ TEST(ListWriter, LongStatementStaysOneLine)
     writer.transfer_real(value);
     put(writer, text);
     writer.done();
-    EXPECT_EQ(capture.finish(), " " + text + " -1.1754944e-38 " + text + "\n") << "length " << length;
+    std::string expected = " ";
+    expected.append(text).append(" -1.1754944e-38 ").append(text).append("\n");
+    EXPECT_EQ(capture.finish(), expected) << "length " << length;
   }
 }
 

@@ -24,17 +24,26 @@ TEST_P(Faults, AreReportedAndNeverPassAsSuccess)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  StandardOutput, Faults,
-  testing::Values(
-    FaultCase{"dev_full", Output::dev_full, true, {}, 0,
-              "circle_area: main:10: write error: No space left on device\n", ""},
-    FaultCase{"closed", Output::closed, true, {}, 0,
-              "circle_area: main:10: write error: Bad file descriptor\n", ""},
-    FaultCase{"broken_pipe", Output::broken_pipe, true, {}, 0,
-              "circle_area: main:10: write error: Broken pipe\n", ""},
-    FaultCase{"file_size_limit", Output::file, true, 60, 0,
-              "circle_area: main:12: write error: File too large\n", table.substr(0, 60)},
-    FaultCase{"broken_pipe_default_sigpipe", Output::broken_pipe, false, {}, SIGPIPE, "", ""}),
-  test_support::fault_name);
+    StandardOutput, Faults,
+    testing::Values(
+        FaultCase{.name = "dev_full",
+                  .output = Output::dev_full,
+                  .message = "circle_area: main:10: write error: No space left on device\n"},
+        FaultCase{.name = "closed",
+                  .output = Output::closed,
+                  .message = "circle_area: main:10: write error: Bad file descriptor\n"},
+        FaultCase{.name = "broken_pipe",
+                  .output = Output::broken_pipe,
+                  .message = "circle_area: main:10: write error: Broken pipe\n"},
+        FaultCase{.name = "file_size_limit",
+                  .output = Output::file,
+                  .file_size_limit = 60,
+                  .message = "circle_area: main:12: write error: File too large\n",
+                  .output_seen = table.substr(0, 60)},
+        FaultCase{.name = "broken_pipe_default_sigpipe",
+                  .output = Output::broken_pipe,
+                  .ignore_sigpipe = false,
+                  .signal = SIGPIPE}),
+    test_support::fault_name);
 
 }  // namespace

@@ -19,16 +19,26 @@ TEST_P(Faults, AreReportedAndNeverPassAsSuccess)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  StandardOutput, Faults,
-  testing::Values(
-    FaultCase{"dev_full", Output::dev_full, true, {}, 0,
-              "hello: write error: No space left on device\n", ""},
-    FaultCase{"closed", Output::closed, true, {}, 0, "hello: write error: Bad file descriptor\n", ""},
-    FaultCase{"broken_pipe", Output::broken_pipe, true, {}, 0, "hello: write error: Broken pipe\n", ""},
-    // The first five bytes fit; the rest of the greeting does not.
-    FaultCase{"file_size_limit", Output::file, true, 5, 0, "hello: write error: File too large\n",
-              "Hello"},
-    FaultCase{"broken_pipe_default_sigpipe", Output::broken_pipe, false, {}, SIGPIPE, "", ""}),
-  test_support::fault_name);
+    StandardOutput, Faults,
+    testing::Values(FaultCase{.name = "dev_full",
+                              .output = Output::dev_full,
+                              .message = "hello: write error: No space left on device\n"},
+                    FaultCase{.name = "closed",
+                              .output = Output::closed,
+                              .message = "hello: write error: Bad file descriptor\n"},
+                    FaultCase{.name = "broken_pipe",
+                              .output = Output::broken_pipe,
+                              .message = "hello: write error: Broken pipe\n"},
+                    // The first five bytes fit; the rest of the greeting does not.
+                    FaultCase{.name = "file_size_limit",
+                              .output = Output::file,
+                              .file_size_limit = 5,
+                              .message = "hello: write error: File too large\n",
+                              .output_seen = "Hello"},
+                    FaultCase{.name = "broken_pipe_default_sigpipe",
+                              .output = Output::broken_pipe,
+                              .ignore_sigpipe = false,
+                              .signal = SIGPIPE}),
+    test_support::fault_name);
 
 }  // namespace

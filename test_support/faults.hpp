@@ -14,13 +14,13 @@ namespace test_support {
 // must do under it: end with status 1 and a message, or, for a broken pipe
 // with SIGPIPE at its default action, die of the signal and say nothing.
 struct FaultCase {
-  const char* name;
-  Output output;
+  const char* name = "";
+  Output output = Output::captured;
   bool ignore_sigpipe = true;
-  std::optional<long> file_size_limit;
-  int signal = 0;           // nonzero: the program must end by this signal
-  std::string message;      // otherwise: all of standard error, status 1
-  std::string output_seen;  // for Output::file: the bytes that must arrive
+  std::optional<long> file_size_limit{};
+  int signal = 0;             // nonzero: the program must end by this signal
+  std::string message{};      // otherwise: all of standard error, status 1
+  std::string output_seen{};  // for Output::file: the bytes that must arrive
 
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };

@@ -127,8 +127,7 @@ void set_signal(int signal, void (*action)(int)) noexcept
 
 // Reads both pipes to their ends without letting either fill up and stall
 // the child. Returns false if the deadline passed first.
-bool drain(int out_fd, int err_fd, Outcome& outcome,
-           std::chrono::steady_clock::time_point deadline)
+bool drain(int out_fd, int err_fd, Outcome& outcome, std::chrono::steady_clock::time_point deadline)
 {
   std::array<pollfd, 2> fds{{{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}}};
   std::array<std::string*, 2> sinks{&outcome.out, &outcome.err};
@@ -139,7 +138,7 @@ bool drain(int out_fd, int err_fd, Outcome& outcome,
   }
   while (open > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       return false;
     }
@@ -187,10 +186,12 @@ const char* name(Output output)
 
 Outcome run(const Run& run)
 {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
   std::vector<std::string> words{run.program};
   words.insert(words.end(), run.args.begin(), run.args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) {
     argv.push_back(word.data());
   }

@@ -1,0 +1,35 @@
+# Source checks, as build targets:
+#   format-check  fails if any source differs from .clang-format's layout
+#   format-fix    rewrites the sources in that layout
+#   tidy          runs clang-tidy (.clang-tidy) over every compiled source
+
+set(lint_dirs circle_area hello test_support bench)
+set(lint_globs "")
+foreach(dir IN LISTS lint_dirs)
+  list(APPEND lint_globs "${PROJECT_SOURCE_DIR}/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/${dir}/*.hpp"
+                         "${PROJECT_SOURCE_DIR}/${dir}/*.c")
+endforeach()
+file(GLOB lint_sources CONFIGURE_DEPENDS ${lint_globs})
+
+find_program(CLANG_FORMAT_PROGRAM clang-format)
+if(CLANG_FORMAT_PROGRAM)
+  add_custom_target(format-check
+    COMMAND "${CLANG_FORMAT_PROGRAM}" --dry-run -Werror ${lint_sources}
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    COMMENT "Checking the layout of the sources"
+    VERBATIM)
+  add_custom_target(format-fix
+    COMMAND "${CLANG_FORMAT_PROGRAM}" -i ${lint_sources}
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    VERBATIM)
+endif()
+
+find_program(RUN_CLANG_TIDY_PROGRAM run-clang-tidy)
+if(RUN_CLANG_TIDY_PROGRAM AND CMAKE_EXPORT_COMPILE_COMMANDS)
+  list(JOIN lint_dirs "|" dirs_regex)
+  add_custom_target(tidy
+    COMMAND "${RUN_CLANG_TIDY_PROGRAM}" -quiet -p "${PROJECT_BINARY_DIR}"
+            "${PROJECT_SOURCE_DIR}/(${dirs_regex})/"
+    COMMENT "Running clang-tidy"
+    VERBATIM)
+endif()
