@@ -63,3 +63,11 @@ function(add_valgrind_test)
     set_tests_properties(${arg_TARGET}.valgrind PROPERTIES LABELS valgrind)
   endif()
 endfunction()
+
+# add_man_test(PAGE file): renders the page with man -l, warnings on.
+function(add_man_test page)
+  get_filename_component(name "${page}" NAME)
+  add_test(NAME man.${name}
+           COMMAND ${CMAKE_COMMAND} "-DPAGE=${page}" -P "${PROJECT_SOURCE_DIR}/cmake/man_test.cmake")
+  set_tests_properties(man.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" LABELS man)
+endfunction()

@@ -1,0 +1,33 @@
+# Script: cmake -DBUILD_DIR=... -DPREFIX=... -DCHECK_RUN=... -DSOURCE_DIR=...
+#         -P install_test.cmake
+# Installs the build into a fresh prefix, checks that every file is where
+# it belongs, and runs the installed programs against their golden output.
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status
+)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "cmake --install failed (status ${status}):\n${log}")
+endif()
+
+foreach(file bin/circle_area bin/hello share/man/man1/circle_area.1 share/man/man1/hello.1
+             share/doc/circle-area/README.md)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    message(FATAL_ERROR "the install has no ${file}:\n${log}")
+  endif()
+endforeach()
+
+foreach(program circle_area hello)
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=${PREFIX}/bin/${program}"
+            "-DEXPECTED=${SOURCE_DIR}/${program}/expected_output.txt"
+            "-DACTUAL=${PREFIX}/${program}.out" -P "${CHECK_RUN}"
+    RESULT_VARIABLE status
+  )
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "the installed ${program} does not write its output")
+  endif()
+endforeach()
+message(STATUS "installed and ran both programs from ${PREFIX}")

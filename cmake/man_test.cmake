@@ -1,0 +1,31 @@
+# Script: cmake -DPAGE=... -P man_test.cmake
+# Renders a man page with man(1), warnings on, and requires a clean render
+# that has the sections a reader looks for. Without man the test reports
+# itself skipped, unless the environment sets REQUIRE_OPTIONAL_TESTS.
+
+find_program(MAN_PROGRAM man)
+if(NOT MAN_PROGRAM)
+  set(reason "man not found; install Debian's man-db to run this test")
+  if("$ENV{REQUIRE_OPTIONAL_TESTS}")
+    message(FATAL_ERROR "${reason}")
+  endif()
+  message("SKIPPED: ${reason}")
+  return()
+endif()
+
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env MANWIDTH=80 LC_ALL=C.UTF-8
+          "${MAN_PROGRAM}" --warnings -l "${PAGE}"
+  OUTPUT_VARIABLE page
+  ERROR_VARIABLE warnings
+  RESULT_VARIABLE status
+)
+if(NOT status STREQUAL "0" OR NOT warnings STREQUAL "")
+  message(FATAL_ERROR "man -l ${PAGE}: status ${status}\n${warnings}")
+endif()
+foreach(section NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES)
+  if(NOT page MATCHES "\n${section}\n")
+    message(FATAL_ERROR "${PAGE} has no ${section} section:\n${page}")
+  endif()
+endforeach()
+message(STATUS "${PAGE} renders without warnings")
