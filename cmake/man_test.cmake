@@ -3,14 +3,11 @@
 # that has the sections a reader looks for. Without man the test reports
 # itself skipped, unless the environment sets REQUIRE_OPTIONAL_TESTS.
 
+include("${CMAKE_CURRENT_LIST_DIR}/skip_test.cmake")
+
 find_program(MAN_PROGRAM man)
 if(NOT MAN_PROGRAM)
-  set(reason "man not found; install Debian's man-db to run this test")
-  if("$ENV{REQUIRE_OPTIONAL_TESTS}")
-    message(FATAL_ERROR "${reason}")
-  endif()
-  message("SKIPPED: ${reason}")
-  return()
+  skip_test("man not found; install Debian's man-db to run this test")
 endif()
 
 execute_process(

@@ -3,15 +3,11 @@
 # PATH. Without Emacs the test reports itself skipped, unless the environment
 # sets REQUIRE_OPTIONAL_TESTS.
 
+include("${CMAKE_CURRENT_LIST_DIR}/skip_test.cmake")
+
 find_program(EMACS emacs)
 if(NOT EMACS)
-  set(reason "emacs not found; install Debian's emacs-nox to run this test")
-  # CI sets this so that a missing tool fails instead of passing unnoticed.
-  if("$ENV{REQUIRE_OPTIONAL_TESTS}")
-    message(FATAL_ERROR "${reason}")
-  endif()
-  message("SKIPPED: ${reason}")
-  return()
+  skip_test("emacs not found; install Debian's emacs-nox to run this test")
 endif()
 
 execute_process(

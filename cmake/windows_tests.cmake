@@ -4,6 +4,8 @@
 # Wine is missing, the test reports itself skipped, unless the environment
 # sets REQUIRE_OPTIONAL_TESTS.
 
+include("${CMAKE_CURRENT_LIST_DIR}/skip_test.cmake")
+
 set(missing "")
 find_program(MINGW_CXX i686-w64-mingw32-g++)
 if(NOT MINGW_CXX)
@@ -16,12 +18,7 @@ if(NOT WINE_PROGRAM OR NOT EXISTS /usr/lib/wine/wine)
 endif()
 if(missing)
   list(JOIN missing ", " packages)
-  set(reason "the Windows build needs Debian's ${packages}")
-  if("$ENV{REQUIRE_OPTIONAL_TESTS}")
-    message(FATAL_ERROR "${reason}")
-  endif()
-  message("SKIPPED: ${reason}")
-  return()
+  skip_test("the Windows build needs Debian's ${packages}")
 endif()
 
 execute_process(

@@ -1,5 +1,7 @@
 #include "faults.hpp"
 
+#include <csignal>
+
 namespace test_support {
 
 void expect_fault(const std::string& program, const FaultCase& c)
@@ -24,6 +26,25 @@ void expect_fault(const std::string& program, const FaultCase& c)
   if (c.output == Output::file) {
     EXPECT_EQ(outcome.out, c.output_seen);
   }
+}
+
+std::vector<FaultCase> unwritable_output_cases(const std::string& prefix)
+{
+  const std::string failed = prefix + "write error: ";
+  return {
+      FaultCase{.name = "dev_full",
+                .output = Output::dev_full,
+                .message = failed + "No space left on device\n"},
+      FaultCase{
+          .name = "closed", .output = Output::closed, .message = failed + "Bad file descriptor\n"},
+      FaultCase{.name = "broken_pipe",
+                .output = Output::broken_pipe,
+                .message = failed + "Broken pipe\n"},
+      FaultCase{.name = "broken_pipe_default_sigpipe",
+                .output = Output::broken_pipe,
+                .ignore_sigpipe = false,
+                .signal = SIGPIPE},
+  };
 }
 
 }  // namespace test_support

@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,11 @@ struct FaultCase {
 
 // Runs program under the case's condition and checks the outcome.
 void expect_fault(const std::string& program, const FaultCase& c);
+
+// The cases every program must meet: standard output on /dev/full, closed,
+// and a pipe whose reader is gone, with SIGPIPE ignored and at its default.
+// Each message is prefix, "write error: " and the system's reason.
+std::vector<FaultCase> unwritable_output_cases(const std::string& prefix);
 
 inline std::string fault_name(const testing::TestParamInfo<FaultCase>& info)
 {
