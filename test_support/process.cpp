@@ -167,23 +167,6 @@ bool drain(int out_fd, int err_fd, Outcome& outcome, std::chrono::steady_clock::
 
 }  // namespace
 
-const char* name(Output output)
-{
-  switch (output) {
-  case Output::captured:
-    return "captured";
-  case Output::dev_full:
-    return "dev_full";
-  case Output::closed:
-    return "closed";
-  case Output::broken_pipe:
-    return "broken_pipe";
-  case Output::file:
-    return "file";
-  }
-  return "unknown";
-}
-
 Outcome run(const Run& run)
 {
   const auto deadline =

@@ -17,9 +17,6 @@ enum class Output {
   file,         // a temporary regular file, read back afterwards
 };
 
-// A short name of the mode, for test names.
-const char* name(Output output);
-
 struct Run {
   std::string program;
   std::vector<std::string> args;
