@@ -40,6 +40,21 @@ set(ignored_argument_lists
   "-o|/nonexistent/output"
 )
 
+# add_output_tests(TARGET target EXPECTED file): target.output, then the same
+# check with each of the ignored argument lists, and target.valgrind where
+# VALGRIND_TESTS is on.
+function(add_output_tests)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;EXPECTED" "")
+  add_output_test(NAME ${arg_TARGET}.output TARGET ${arg_TARGET} EXPECTED "${arg_EXPECTED}")
+  foreach(args IN LISTS ignored_argument_lists)
+    string(REPLACE "|" ";" args "${args}")
+    string(MAKE_C_IDENTIFIER "${args}" suffix)
+    add_output_test(NAME ${arg_TARGET}.output_ignores_${suffix} TARGET ${arg_TARGET}
+                    EXPECTED "${arg_EXPECTED}" ARGS ${args})
+  endforeach()
+  add_valgrind_test(TARGET ${arg_TARGET} EXPECTED "${arg_EXPECTED}")
+endfunction()
+
 # Runs each program's output test under valgrind's memcheck as well: any
 # error or leak fails it. valgrind misreads a static glibc's start-up, so this
 # needs shared libraries.
