@@ -19,6 +19,9 @@
 
 namespace {
 
+using list_writer::format_real;
+using list_writer::real_form_max;
+
 // The table's radii and areas, ordinary magnitudes, and random bit patterns
 // that reach the exponent form's extremes.
 std::vector<float> make_values()

@@ -7,20 +7,43 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <poll.h>
 #include <unistd.h>
 
+namespace list_writer {
 namespace {
 
 constexpr std::string_view program_name = "circle_area";
 
-// Writes all of data to fd, retrying short writes and interrupted calls.
-// Returns 0, or the errno of the write that failed.
+// Blocks until fd can take more output, for a descriptor that a parent
+// handed over in non-blocking mode. Returns 0, or the errno of the wait.
+int wait_writable(int fd) noexcept
+{
+  pollfd p{fd, POLLOUT, 0};
+  while (::poll(&p, 1, -1) < 0) {
+    if (errno != EINTR) {
+      return errno;
+    }
+  }
+  // Readiness, an error or a hang-up: the next write tells which.
+  return 0;
+}
+
+// Writes all of data to fd, retrying short writes and interrupted calls and
+// waiting while a non-blocking descriptor is full. Returns 0, or the errno of
+// the write that failed.
 int write_all(int fd, const char* data, std::size_t count) noexcept
 {
   while (count > 0) {
     const ssize_t written = ::write(fd, data, count);
     if (written < 0) {
       if (errno == EINTR) {
+        continue;
+      }
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (const int error = wait_writable(fd); error != 0) {
+          return error;
+        }
         continue;
       }
       return errno;
@@ -33,6 +56,56 @@ int write_all(int fd, const char* data, std::size_t count) noexcept
     count -= static_cast<std::size_t>(written);
   }
   return 0;
+}
+
+// A line of text in a fixed array: whatever does not fit is cut off, so it
+// never overruns and never holds anything but what was put.
+template <std::size_t Capacity>
+class BoundedText {
+public:
+  void put(std::string_view text) noexcept
+  {
+    const std::size_t n = std::min(text.size(), Capacity - size_);
+    std::memcpy(chars_.data() + size_, text.data(), n);
+    size_ += n;
+  }
+  void put(int number) noexcept
+  {
+    // Room for "-2147483648": formatting an int cannot fail here.
+    std::array<char, 12> digits{};
+    const char* const end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+    put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+  }
+  [[nodiscard]] std::size_t room() const noexcept { return Capacity - size_; }
+  [[nodiscard]] std::string_view view() const noexcept { return {chars_.data(), size_}; }
+
+private:
+  std::array<char, Capacity> chars_{};
+  std::size_t size_ = 0;
+};
+
+// The statement's file name as it may appear in a one-line message: control
+// characters become '?', and a name longer than room is cut at a character
+// boundary and marked with "...".
+template <std::size_t Capacity>
+void put_file_name(BoundedText<Capacity>& text, std::string_view name, std::size_t room) noexcept
+{
+  constexpr std::string_view ellipsis = "...";
+  std::size_t keep = name.size();
+  if (keep > room) {
+    keep = room > ellipsis.size() ? room - ellipsis.size() : 0;
+    // Never split a UTF-8 sequence: step back over continuation bytes.
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0U) == 0x80U) {
+      --keep;
+    }
+  }
+  for (const char c : name.substr(0, keep)) {
+    const auto byte = static_cast<unsigned char>(c);
+    text.put(byte < 0x20U || byte == 0x7FU ? std::string_view("?") : std::string_view(&c, 1));
+  }
+  if (keep < name.size()) {
+    text.put(ellipsis.substr(0, std::min(ellipsis.size(), room)));
+  }
 }
 
 }  // namespace
@@ -76,58 +149,54 @@ ListWriter::ListWriter(int unit, std::string_view file, int line) noexcept
     : file_(file), line_(line)
 {
   if (unit != standard_output_unit) {
-    std::array<char, 32> text{};
-    const std::string_view prefix = "unit ";
-    const std::string_view suffix = " is not connected";
-    char* p = std::copy(prefix.begin(), prefix.end(), text.begin());
-    p = std::to_chars(p, text.end() - suffix.size(), unit).ptr;
-    p = std::copy(suffix.begin(), suffix.end(), p);
-    fail(std::string_view(text.data(), static_cast<std::size_t>(p - text.data())), {});
+    BoundedText<64> what;
+    what.put("unit ");
+    what.put(unit);
+    what.put(" is not connected");
+    fail(what.view(), {});
   }
 }
 
-void ListWriter::transfer_long_text(const char* chars, std::size_t count) noexcept
+ListWriter::~ListWriter()
 {
-  start_item();
-  // A text longer than the free space fills the buffer, goes out, and the
-  // rest follows on the same line.
-  while (buffer_size - used_ < count) {
-    const std::size_t piece = buffer_size - used_;
-    std::memcpy(buffer_.data() + used_, chars, piece);
-    used_ = buffer_size;
-    chars += piece;
-    count -= piece;
-    flush();
+  if (open_) {
+    done();
   }
-  std::memcpy(buffer_.data() + used_, chars, count);
-  used_ += count;
+}
+
+void ListWriter::transfer_text(const char* chars, std::size_t count) noexcept
+{
+  append(" ", 1);
+  append(chars, count);
 }
 
 void ListWriter::transfer_real(const float& value) noexcept
 {
-  start_item();
-  make_room(real_form_max);
-  used_ +=
-      format_real(value, std::span<char, real_form_max>(buffer_.data() + used_, real_form_max));
+  std::array<char, real_form_max> form{};
+  append(" ", 1);
+  append(form.data(), format_real(value, form));
 }
 
 void ListWriter::done() noexcept
 {
-  make_room(1);
-  buffer_[used_++] = '\n';
+  append("\n", 1);
   flush();
+  open_ = false;
 }
 
-void ListWriter::start_item() noexcept
+// The one way characters enter the line. What does not fit in the buffer's
+// free space fills it, goes out, and the rest follows on the same line.
+void ListWriter::append(const char* chars, std::size_t count) noexcept
 {
-  make_room(1);
-  buffer_[used_++] = ' ';
-}
-
-void ListWriter::make_room(std::size_t count) noexcept
-{
-  if (buffer_size - used_ < count) {
-    flush();
+  while (count > 0) {
+    if (used_ == buffer_size) {
+      flush();
+    }
+    const std::size_t piece = std::min(count, buffer_size - used_);
+    std::memcpy(buffer_.data() + used_, chars, piece);
+    used_ += piece;
+    chars += piece;
+    count -= piece;
   }
 }
 
@@ -143,27 +212,28 @@ void ListWriter::flush() noexcept
 void ListWriter::fail(std::string_view what, std::string_view reason) const noexcept
 {
   // "circle_area: main:10: write error: No space left on device", built
-  // without allocating and sent in one write so it cannot interleave.
-  std::array<char, 512> message{};
-  char* p = message.data();
-  char* const limit = message.data() + message.size() - 1;
-  const auto put = [&p, limit](std::string_view text) {
-    p = std::copy_n(text.begin(), std::min<std::size_t>(text.size(), limit - p), p);
-  };
-  put(program_name);
-  put(": ");
-  put(file_);
-  put(":");
-  p = std::to_chars(p, limit, line_).ptr;
-  put(": ");
-  put(what);
+  // without allocating and sent in one write so it cannot interleave. The
+  // file name is the one part of unbounded length, so it is the one cut to
+  // keep the line whole.
+  BoundedText<160> tail;
+  tail.put(":");
+  tail.put(line_);
+  tail.put(": ");
+  tail.put(what);
   if (!reason.empty()) {
-    put(": ");
-    put(reason);
+    tail.put(": ");
+    tail.put(reason);
   }
-  *p++ = '\n';
+  BoundedText<512> message;
+  message.put(program_name);
+  message.put(": ");
+  put_file_name(message, file_, message.room() - tail.view().size() - 1);
+  message.put(tail.view());
+  message.put("\n");
+  const std::string_view text = message.view();
   // Nothing more can be done if standard error fails too.
-  static_cast<void>(
-      write_all(STDERR_FILENO, message.data(), static_cast<std::size_t>(p - message.data())));
+  static_cast<void>(write_all(STDERR_FILENO, text.data(), text.size()));
   std::exit(EXIT_FAILURE);
 }
+
+}  // namespace list_writer

@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <span>
 #include <string_view>
+
+namespace list_writer {
 
 // Room for the longest form of a float: to_chars needs at most 15 characters
 // ("-1.23456789e-38", "-0.000123456789"), and two more leave space for the
@@ -21,11 +22,13 @@ std::size_t format_real(float value, std::span<char, real_form_max> out) noexcep
 
 // One free-form list output statement: open it, transfer items in output
 // order, then done() writes them as one line on standard output: a blank
-// before each item, "\n" at the end.
+// before each item, "\n" at the end. A statement that is destroyed without
+// done() is ended there, so that no transferred item is ever dropped.
 //
 // A statement that cannot be written ends the process with status 1 after a
 // message on standard error naming the statement, so that a truncated table
-// never passes for a whole one.
+// never passes for a whole one. A non-blocking standard output is waited on
+// until it takes the line.
 class ListWriter {
 public:
   // The unit connected to standard output; no other unit exists.
@@ -42,34 +45,22 @@ public:
   ListWriter& operator=(const ListWriter&) = delete;
   ListWriter(ListWriter&&) = delete;
   ListWriter& operator=(ListWriter&&) = delete;
-  ~ListWriter() = default;
+  ~ListWriter();
 
-  // Inline so that the table's short constant texts copy without a call.
-  void transfer_text(const char* chars, std::size_t count) noexcept
-  {
-    if (count < buffer_size - used_) {
-      buffer_[used_] = ' ';
-      std::memcpy(buffer_.data() + used_ + 1, chars, count);
-      used_ += count + 1;
-    } else {
-      transfer_long_text(chars, count);
-    }
-  }
-
+  void transfer_text(const char* chars, std::size_t count) noexcept;
   void transfer_real(const float& value) noexcept;
   void done() noexcept;
 
 private:
-  void transfer_long_text(const char* chars, std::size_t count) noexcept;
-  void start_item() noexcept;
-  void make_room(std::size_t count) noexcept;
+  void append(const char* chars, std::size_t count) noexcept;
   void flush() noexcept;
   [[noreturn]] void fail(std::string_view what, std::string_view reason) const noexcept;
 
   std::string_view file_;
   int line_;
+  bool open_ = true;
   std::size_t used_ = 0;
-  // Left uninitialized: only the first used_ characters are ever read, and
-  // clearing it would cost more than the statement's own work.
-  std::array<char, buffer_size> buffer_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  std::array<char, buffer_size> buffer_{};
 };
+
+}  // namespace list_writer

@@ -1,5 +1,6 @@
 #include "list_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cctype>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using list_writer::format_real;
+using list_writer::ListWriter;
+using list_writer::real_form_max;
 
 std::string form(float value)
 {
@@ -170,6 +176,35 @@ TEST(ListWriter, StatementWithoutItemsIsAnEmptyLine)
   EXPECT_EQ(capture.finish(), "\n");
 }
 
+// An empty text is still an item: its blank appears, and nothing else. (An
+// empty string_view's data() is null, which must never reach memcpy.)
+TEST(ListWriter, EmptyTextIsABlankOnly)
+{
+  CapturedStdout capture;
+  ListWriter writer(ListWriter::standard_output_unit, "main", 12);
+  put(writer, "|");
+  put(writer, std::string_view{});
+  put(writer, "|");
+  writer.done();
+  EXPECT_EQ(capture.finish(), " |  |\n");
+}
+
+// A statement left without done() still yields its line: nothing transferred
+// is lost, and the next statement starts on a line of its own.
+TEST(ListWriter, UnfinishedStatementIsEndedWhenDestroyed)
+{
+  CapturedStdout capture;
+  {
+    ListWriter unfinished(ListWriter::standard_output_unit, "main", 12);
+    put(unfinished, "|");
+    unfinished.transfer_real(1.0F);
+  }
+  ListWriter next(ListWriter::standard_output_unit, "main", 12);
+  put(next, "|");
+  next.done();
+  EXPECT_EQ(capture.finish(), " | 1.0\n |\n");
+}
+
 // Statements around and beyond the buffer's size go out in pieces but must
 // still make exactly one line each, with nothing lost or repeated.
 TEST(ListWriter, LongStatementStaysOneLine)
@@ -191,12 +226,86 @@ TEST(ListWriter, LongStatementStaysOneLine)
   }
 }
 
+// A model of the writer's line layout: random statements, written through
+// ListWriter and built again from plain string operations, must agree byte
+// for byte. Texts of up to 600 characters cross the buffer's edge at every
+// offset; reals come from random bit patterns, so every form occurs.
+TEST(ListWriter, AgreesWithAPlainModelOnRandomStatements)
+{
+  std::mt19937 random(20261220U);
+  std::uniform_int_distribution<int> item_count(0, 8);
+  std::uniform_int_distribution<int> coin(0, 1);
+  std::uniform_int_distribution<std::size_t> text_length(0, 600);
+  std::uniform_int_distribution<int> printable(' ', '~');
+  std::uniform_int_distribution<std::uint32_t> pattern;
+
+  std::string expected;
+  CapturedStdout capture;
+  for (int statement = 0; statement < 3000; ++statement) {
+    ListWriter writer(ListWriter::standard_output_unit, "main", 12);
+    for (int n = item_count(random); n > 0; --n) {
+      if (coin(random) == 0) {
+        std::string text(text_length(random), ' ');
+        for (char& c : text) {
+          c = static_cast<char>(printable(random));
+        }
+        put(writer, text);
+        expected.append(" ").append(text);
+      } else {
+        const auto value = std::bit_cast<float>(pattern(random));
+        writer.transfer_real(value);
+        expected.append(" ").append(form(value));
+      }
+    }
+    writer.done();
+    expected.append("\n");
+  }
+  const std::string written = capture.finish();
+  ASSERT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(written == expected) << "first difference at byte "
+                                   << std::mismatch(written.begin(), written.end(),
+                                                    expected.begin())
+                                              .first -
+                                          written.begin();
+}
+
 using ListWriterDeathTest = testing::Test;
 
 TEST_F(ListWriterDeathTest, RefusesAnUnconnectedUnit)
 {
   EXPECT_EXIT(ListWriter(7, "main", 12), testing::ExitedWithCode(1),
               "^circle_area: main:12: unit 7 is not connected\n$");
+}
+
+// Whatever the unit and the location, the message is one line of plain text:
+// the widest numbers whole, control characters masked, and a long file name
+// cut at a character boundary so that the reason still fits.
+TEST_F(ListWriterDeathTest, MessageStaysOneLineOfText)
+{
+  struct Case {
+    int unit;
+    std::string file;
+    int line;
+    const char* message;
+  };
+  const std::string long_name(500, 'x');
+  std::string long_utf8;
+  for (int i = 0; i < 300; ++i) {
+    long_utf8 += "\xC3\xA9";  // e with an acute accent, two bytes
+  }
+  const Case cases[] = {
+      {-1000000000, "main", 12, "^circle_area: main:12: unit -1000000000 is not connected\n$"},
+      {std::numeric_limits<int>::min(), "main", std::numeric_limits<int>::min(),
+       "^circle_area: main:-2147483648: unit -2147483648 is not connected\n$"},
+      {7, std::string("ma\nin\0\x7F", 7), 10, "^circle_area: ma\\?in\\?\\?:10: unit 7 is not connected\n$"},
+      {7, long_name, 12, "^circle_area: x{400,}\\.\\.\\.:12: unit 7 is not connected\n$"},
+      {7, long_utf8, 12,
+       "^circle_area: (\xC3\xA9){200,}\\.\\.\\.:12: unit 7 is not connected\n$"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(ListWriter(c.unit, c.file, c.line), testing::ExitedWithCode(1), c.message)
+        << "unit " << c.unit << ", file of " << c.file.size() << " bytes";
+  }
 }
 
 TEST_F(ListWriterDeathTest, FailedWriteEndsTheProcessNamingTheStatement)

@@ -11,6 +11,12 @@
 
 namespace {
 
+using list_writer::ListWriter;
+
+// The statements' own names, which every message about them carries
+// ("circle_area: main:12: write error: ..."): the report's source is "main",
+// its title statement is statement 10 and its row statement 12. They name the
+// statements, not lines of this file, and stay fixed however it is edited.
 constexpr std::string_view source_file = "main";
 constexpr int title_line = 10;
 constexpr int row_line = 12;

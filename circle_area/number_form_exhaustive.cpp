@@ -20,6 +20,9 @@
 
 namespace {
 
+using list_writer::format_real;
+using list_writer::real_form_max;
+
 constexpr std::uint64_t pattern_count = std::uint64_t{1} << 32;
 constexpr std::uint64_t chunk_size = std::uint64_t{1} << 20;
 constexpr std::uint64_t max_reports = 20;
