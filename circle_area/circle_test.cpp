@@ -52,6 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
       return "radius_" + std::to_string(std::bit_cast<float>(info.param.radius)).substr(0, 1);
     });
 
+// Rounds a value to float through its bits, whatever precision the compiler
+// evaluates the expression that produced it in.
+float single(float value)
+{
+  return from_bits(bits(value));
+}
+
 // Radii for which pi * (r * r) and (pi * r) * r round differently: the
 // fixture itself shows the other order's bits, so a swapped implementation
 // cannot pass.
@@ -65,21 +72,44 @@ TEST(Area, SquaresBeforeMultiplyingByPi)
   for (const Case c : {Case{0x3F8CCCCDU, 0x407348E5U, 0x407348E6U},     // 1.1
                        Case{0x40533333U, 0x4208D900U, 0x4208D901U}}) {  // 3.3
     const float r = from_bits(c.radius);
-    const float pi_r = pi * r;
-    ASSERT_EQ(bits(pi_r * r), c.other_order) << "fixture for radius " << r;
+    ASSERT_EQ(bits(single(single(pi * r) * r)), c.other_order) << "fixture for radius " << r;
+    EXPECT_EQ(bits(area(r)), c.area) << "radius " << r;
+  }
+}
+
+// Radii for which rounding the square to float before the product differs
+// from a wider evaluation (in double, or in x87's 80-bit registers) rounded
+// once at the end: the fixture shows the wider result, so an area computed in
+// more than single precision cannot pass.
+TEST(Area, RoundsEachProductToSinglePrecision)
+{
+  struct Case {
+    std::uint32_t radius;
+    std::uint32_t area;
+    std::uint32_t wider;
+  };
+  for (const Case c : {Case{0x3F8000ADU, 0x404911EFU, 0x404911F0U},     // 1.0000206
+                       Case{0x3FA66666U, 0x40A9E5ADU, 0x40A9E5AEU},     // 1.3
+                       Case{0x40066666U, 0x415DABAAU, 0x415DABABU}}) {  // 2.1
+    const float r = from_bits(c.radius);
+    const double wide_r = r;
+    ASSERT_EQ(bits(static_cast<float>(static_cast<double>(pi) * (wide_r * wide_r))), c.wider)
+        << "fixture for radius " << r;
     EXPECT_EQ(bits(area(r)), c.area) << "radius " << r;
   }
 }
 
 TEST(Area, RejectsNothing)
 {
-  constexpr float inf = std::numeric_limits<float>::infinity();
-  EXPECT_TRUE(std::isnan(area(std::numeric_limits<float>::quiet_NaN())));
-  EXPECT_EQ(area(inf), inf);
-  EXPECT_EQ(area(-inf), inf);
+  // Compared by their bits, so that a result held wider than float (where
+  // the overflow has not yet happened) cannot pass for infinity.
+  constexpr std::uint32_t inf = 0x7F800000U;
+  EXPECT_TRUE(std::isnan(single(area(std::numeric_limits<float>::quiet_NaN()))));
   // r * r overflows, and (for 1.1e19) only the product with pi does.
-  for (const float r : {2e19F, -2e19F, 1.1e19F, std::numeric_limits<float>::max()}) {
-    EXPECT_EQ(area(r), inf) << "radius " << r;
+  for (const float r : {std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity(), 2e19F, -2e19F, 1.1e19F,
+                        std::numeric_limits<float>::max()}) {
+    EXPECT_EQ(bits(area(r)), inf) << "radius " << r;
   }
   EXPECT_EQ(bits(area(-0.0F)), 0U);
 }
