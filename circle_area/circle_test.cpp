@@ -106,9 +106,9 @@ TEST(Area, RejectsNothing)
   constexpr std::uint32_t inf = 0x7F800000U;
   EXPECT_TRUE(std::isnan(single(area(std::numeric_limits<float>::quiet_NaN()))));
   // r * r overflows, and (for 1.1e19) only the product with pi does.
-  for (const float r : {std::numeric_limits<float>::infinity(),
-                        -std::numeric_limits<float>::infinity(), 2e19F, -2e19F, 1.1e19F,
-                        std::numeric_limits<float>::max()}) {
+  for (const float r :
+       {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 2e19F,
+        -2e19F, 1.1e19F, std::numeric_limits<float>::max()}) {
     EXPECT_EQ(bits(area(r)), inf) << "radius " << r;
   }
   EXPECT_EQ(bits(area(-0.0F)), 0U);

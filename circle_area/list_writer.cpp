@@ -60,8 +60,7 @@ int write_all(int fd, const char* data, std::size_t count) noexcept
 
 // A line of text in a fixed array: whatever does not fit is cut off, so it
 // never overruns and never holds anything but what was put.
-template <std::size_t Capacity>
-class BoundedText {
+template <std::size_t Capacity> class BoundedText {
 public:
   void put(std::string_view text) noexcept
   {

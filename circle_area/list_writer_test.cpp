@@ -262,11 +262,9 @@ TEST(ListWriter, AgreesWithAPlainModelOnRandomStatements)
   }
   const std::string written = capture.finish();
   ASSERT_EQ(written.size(), expected.size());
-  EXPECT_TRUE(written == expected) << "first difference at byte "
-                                   << std::mismatch(written.begin(), written.end(),
-                                                    expected.begin())
-                                              .first -
-                                          written.begin();
+  EXPECT_TRUE(written == expected)
+      << "first difference at byte "
+      << std::mismatch(written.begin(), written.end(), expected.begin()).first - written.begin();
 }
 
 using ListWriterDeathTest = testing::Test;
@@ -297,10 +295,10 @@ TEST_F(ListWriterDeathTest, MessageStaysOneLineOfText)
       {-1000000000, "main", 12, "^circle_area: main:12: unit -1000000000 is not connected\n$"},
       {std::numeric_limits<int>::min(), "main", std::numeric_limits<int>::min(),
        "^circle_area: main:-2147483648: unit -2147483648 is not connected\n$"},
-      {7, std::string("ma\nin\0\x7F", 7), 10, "^circle_area: ma\\?in\\?\\?:10: unit 7 is not connected\n$"},
+      {7, std::string("ma\nin\0\x7F", 7), 10,
+       "^circle_area: ma\\?in\\?\\?:10: unit 7 is not connected\n$"},
       {7, long_name, 12, "^circle_area: x{400,}\\.\\.\\.:12: unit 7 is not connected\n$"},
-      {7, long_utf8, 12,
-       "^circle_area: (\xC3\xA9){200,}\\.\\.\\.:12: unit 7 is not connected\n$"},
+      {7, long_utf8, 12, "^circle_area: (\xC3\xA9){200,}\\.\\.\\.:12: unit 7 is not connected\n$"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(ListWriter(c.unit, c.file, c.line), testing::ExitedWithCode(1), c.message)

@@ -21,18 +21,36 @@ TEST_P(Faults, AreReportedAndNeverPassAsSuccess)
   test_support::expect_fault(CIRCLE_AREA_PROGRAM, GetParam());
 }
 
-// The first statement already fails, so most messages name the title's;
-// the size limit lets the title and first row through and cuts the second
-// row, the third statement, part-way.
+// The first statement already fails, so most messages name the title's. A
+// file-size limit cuts the table at a chosen byte: exactly the bytes before
+// it arrive, and the message names the statement that was cut, the title
+// (statement 10, the first 24 bytes) or a row (statement 12).
 std::vector<FaultCase> cases()
 {
   auto cases = test_support::unwritable_output_cases("circle_area: main:10: ");
-  cases.push_back(FaultCase{.name = "file_size_limit",
-                            .output = Output::file,
-                            .file_size_limit = 60,
-                            .message = "circle_area: main:12: write error: File too large\n",
-                            .output_seen = table.substr(0, 60)});
+  struct Cut {
+    const char* name;
+    std::size_t limit;
+    const char* statement;
+  };
+  for (const Cut cut :
+       {Cut{"cut_at_start", 0, "10"}, Cut{"cut_inside_title", 10, "10"},
+        Cut{"cut_before_title_newline", 23, "10"}, Cut{"cut_after_title_line", 24, "12"},
+        Cut{"cut_inside_row", 60, "12"}, Cut{"cut_inside_last_row", 110, "12"},
+        Cut{"cut_before_last_byte", table.size() - 1, "12"}}) {
+    cases.push_back(FaultCase{.name = cut.name,
+                              .output = Output::file,
+                              .file_size_limit = static_cast<long>(cut.limit),
+                              .message = std::string("circle_area: main:") + cut.statement +
+                                         ": write error: File too large\n",
+                              .output_seen = table.substr(0, cut.limit)});
+  }
   return cases;
+}
+
+TEST(NonBlockingOutput, IsWaitedForAndArrivesWhole)
+{
+  test_support::expect_waits_for_full_pipe(CIRCLE_AREA_PROGRAM, table);
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardOutput, Faults, testing::ValuesIn(cases()),

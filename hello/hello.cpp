@@ -1,23 +1,45 @@
 // hello: writes the greeting "Hello World! ", with no line terminator.
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
+
+#if defined(__unix__)
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// A parent may hand over a non-blocking standard output. The C library drops
+// whatever a write refuses with EAGAIN, so the greeting first waits until
+// there is room: a writable pipe takes its 13 bytes in one piece.
+void wait_until_writable()
+{
+#if defined(__unix__)
+  pollfd p{STDOUT_FILENO, POLLOUT, 0};
+  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+#endif
+}
+
+}  // namespace
 
 int main()
 {
-  errno = 0;
-  std::cout << "Hello World! ";
+  std::fputs("Hello World! ", stdout);
+  wait_until_writable();
   // Flushed here rather than at exit, where a failure could no longer change
   // the status: a caller must be able to tell that the greeting never arrived.
-  std::cout.flush();
-  if (!std::cout) {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     const int error = errno;
-    std::cerr << "hello: write error";
+    std::fputs("hello: write error", stderr);
     if (error != 0) {
-      std::cerr << ": " << std::strerror(error);
+      std::fputs(": ", stderr);
+      std::fputs(std::strerror(error), stderr);
     }
-    std::cerr << '\n';
+    std::fputc('\n', stderr);
     return 1;
   }
   return 0;

@@ -1,5 +1,7 @@
 // The built hello under conditions where its output cannot be written.
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,16 +20,31 @@ TEST_P(Faults, AreReportedAndNeverPassAsSuccess)
   test_support::expect_fault(HELLO_PROGRAM, GetParam());
 }
 
+constexpr std::string_view greeting = "Hello World! ";
+
+// A file-size limit lets only the bytes before it through: the greeting must
+// never pass as written when any of it, even the closing blank, is missing.
 std::vector<FaultCase> cases()
 {
   auto cases = test_support::unwritable_output_cases("hello: ");
-  // The first five bytes fit; the rest of the greeting does not.
-  cases.push_back(FaultCase{.name = "file_size_limit",
-                            .output = Output::file,
-                            .file_size_limit = 5,
-                            .message = "hello: write error: File too large\n",
-                            .output_seen = "Hello"});
+  struct Cut {
+    const char* name;
+    std::size_t limit;
+  };
+  for (const Cut cut : {Cut{"cut_at_start", 0}, Cut{"cut_inside", 5},
+                        Cut{"cut_before_last_blank", greeting.size() - 1}}) {
+    cases.push_back(FaultCase{.name = cut.name,
+                              .output = Output::file,
+                              .file_size_limit = static_cast<long>(cut.limit),
+                              .message = "hello: write error: File too large\n",
+                              .output_seen = std::string(greeting.substr(0, cut.limit))});
+  }
   return cases;
+}
+
+TEST(NonBlockingOutput, IsWaitedForAndArrivesWhole)
+{
+  test_support::expect_waits_for_full_pipe(HELLO_PROGRAM, std::string(greeting));
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardOutput, Faults, testing::ValuesIn(cases()),

@@ -28,6 +28,20 @@ void expect_fault(const std::string& program, const FaultCase& c)
   }
 }
 
+void expect_waits_for_full_pipe(const std::string& program, const std::string& expected)
+{
+  Run run;
+  run.program = program;
+  run.output = Output::full_nonblocking_pipe;
+  const Outcome outcome = test_support::run(run);
+
+  ASSERT_FALSE(outcome.timed_out) << program << " hung";
+  EXPECT_TRUE(outcome.exited) << "signal " << outcome.status;
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out, expected);
+}
+
 std::vector<FaultCase> unwritable_output_cases(const std::string& prefix)
 {
   const std::string failed = prefix + "write error: ";

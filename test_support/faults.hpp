@@ -34,6 +34,11 @@ void expect_fault(const std::string& program, const FaultCase& c);
 // Each message is prefix, "write error: " and the system's reason.
 std::vector<FaultCase> unwritable_output_cases(const std::string& prefix);
 
+// Runs program with standard output on a full non-blocking pipe that is read
+// only after a pause, and requires that expected arrives whole, with status 0
+// and nothing on standard error.
+void expect_waits_for_full_pipe(const std::string& program, const std::string& expected);
+
 inline std::string fault_name(const testing::TestParamInfo<FaultCase>& info)
 {
   return info.param.name;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -65,6 +66,32 @@ void open_pipe(Pipe& pipe)
   }
   pipe.read = Fd(ends[0]);
   pipe.write = Fd(ends[1]);
+}
+
+// Makes the pipe's write end non-blocking and writes to it until it takes no
+// more. Returns how many bytes it holds.
+std::size_t fill_nonblocking(int fd)
+{
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
+    throw_errno("fcntl O_NONBLOCK");
+  }
+  const std::array<char, 4096> filler{};
+  std::size_t held = 0;
+  // Whole pages first, then single bytes into whatever room is left.
+  for (const std::size_t size : {filler.size(), std::size_t{1}}) {
+    for (;;) {
+      const ssize_t n = ::write(fd, filler.data(), size);
+      if (n > 0) {
+        held += static_cast<std::size_t>(n);
+      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        break;
+      } else if (errno != EINTR) {
+        throw_errno("filling the pipe");
+      }
+    }
+  }
+  return held;
 }
 
 // A temporary file that is gone again when the run is over.
@@ -186,6 +213,7 @@ Outcome run(const Run& run)
   Fd full;
   std::optional<TempFile> file;
   int child_out = -1;
+  std::size_t filler = 0;
   switch (run.output) {
   case Output::captured:
   case Output::broken_pipe:
@@ -194,6 +222,11 @@ Outcome run(const Run& run)
     if (run.output == Output::broken_pipe) {
       out.read.reset();
     }
+    break;
+  case Output::full_nonblocking_pipe:
+    open_pipe(out);
+    child_out = out.write.get();
+    filler = fill_nonblocking(child_out);
     break;
   case Output::dev_full:
     full = Fd(::open("/dev/full", O_WRONLY | O_CLOEXEC));
@@ -224,6 +257,9 @@ Outcome run(const Run& run)
   full.reset();
 
   Outcome outcome;
+  if (run.output == Output::full_nonblocking_pipe) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(run.drain_delay_ms));
+  }
   if (!drain(out.read.get(), err.read.get(), outcome, deadline)) {
     outcome.timed_out = true;
     ::kill(pid, SIGKILL);
@@ -241,6 +277,12 @@ Outcome run(const Run& run)
   }
   if (file) {
     outcome.out = read_file(file->path());
+  }
+  if (filler > 0) {
+    if (outcome.out.size() < filler || outcome.out.find_first_not_of('\0') < filler) {
+      throw std::runtime_error("the pipe's filler did not come back whole");
+    }
+    outcome.out.erase(0, filler);
   }
   return outcome;
 }

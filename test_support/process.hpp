@@ -15,6 +15,9 @@ enum class Output {
   closed,       // no descriptor 1 at all
   broken_pipe,  // a pipe whose reader is gone before the child starts
   file,         // a temporary regular file, read back afterwards
+  // A non-blocking pipe that is full before the child starts and is read only
+  // after drain_delay_ms: the child must wait for room, not give up.
+  full_nonblocking_pipe,
 };
 
 struct Run {
@@ -29,6 +32,8 @@ struct Run {
   std::optional<long> file_size_limit;
   // A child still running after this long is killed and reported.
   int timeout_seconds = 30;
+  // For Output::full_nonblocking_pipe: how long the pipe stays full.
+  int drain_delay_ms = 300;
 };
 
 struct Outcome {
@@ -36,6 +41,7 @@ struct Outcome {
   int status = -1;         // the exit status, or the signal number
   bool timed_out = false;  // killed for running past its timeout
   std::string out;         // standard output, when captured or sent to a file
+                           // (without the bytes that filled a full pipe)
   std::string err;         // standard error
 };
 
