@@ -1,6 +1,16 @@
 # Helpers shared by the test definitions of both programs.
 
-set(check_run_script "${CMAKE_CURRENT_LIST_DIR}/check_run.cmake")
+set(check_run_script "${PROJECT_SOURCE_DIR}/cmake/scripts/check_run.cmake")
+
+# What runs a built program on this machine: nothing for a native build,
+# qemu-user for another Linux ISA, Wine for Windows. Scripts that start the
+# programs themselves take it "|"-joined, since ";" would split it on the way.
+set(target_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+list(JOIN target_emulator "|" target_emulator_joined)
+
+# Long enough for a loaded 2-core machine under an emulator, short enough
+# that a hung child fails in minutes rather than at CI's limit.
+set(default_test_timeout 120)
 
 # add_output_test(NAME name TARGET target EXPECTED file [ARGS arg...]
 #                 [EMULATOR command...])
@@ -27,6 +37,7 @@ function(add_output_test)
       "-DACTUAL=${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.out"
       -P "${check_run_script}"
   )
+  set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT ${default_test_timeout})
   if(output_test_fixture)
     set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED ${output_test_fixture})
   endif()
@@ -79,10 +90,24 @@ function(add_valgrind_test)
   endif()
 endfunction()
 
+# add_gtest_executable(NAME name LABEL label SOURCES file... LIBRARIES lib...)
+# A GoogleTest program whose cases become CTest tests named
+# <program>.<Suite>.<Case>[/<Name>], with the label and the default timeout.
+function(add_gtest_executable)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;PREFIX;LABEL" "SOURCES;LIBRARIES")
+  add_executable(${arg_NAME} ${arg_SOURCES})
+  target_link_libraries(${arg_NAME} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
+  # Parameter values stay out of the names: each case has a readable name.
+  gtest_discover_tests(${arg_NAME} TEST_PREFIX ${arg_PREFIX}. NO_PRETTY_VALUES
+                       DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${default_test_timeout})
+endfunction()
+
 # add_man_test(PAGE file): renders the page with man -l, warnings on.
 function(add_man_test page)
   get_filename_component(name "${page}" NAME)
-  add_test(NAME man.${name}
-           COMMAND ${CMAKE_COMMAND} "-DPAGE=${page}" -P "${PROJECT_SOURCE_DIR}/cmake/man_test.cmake")
-  set_tests_properties(man.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" LABELS man)
+  add_test(NAME man.${name} COMMAND ${CMAKE_COMMAND} "-DPAGE=${page}" -P
+                                     "${PROJECT_SOURCE_DIR}/cmake/scripts/man_test.cmake")
+  set_tests_properties(man.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" LABELS man
+                                              TIMEOUT ${default_test_timeout})
 endfunction()

@@ -15,5 +15,6 @@ set(wine_env
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${wine_env} ${WINE_PROGRAM})
 
 add_test(NAME wine.prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
-set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine)
+# A first start of Wine builds its whole prefix, which takes a while.
+set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
 set(output_test_fixture wine)

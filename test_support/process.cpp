@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "emulator.hpp"
+
 namespace test_support {
 namespace {
 
@@ -148,7 +150,7 @@ void set_signal(int signal, void (*action)(int)) noexcept
       ::_exit(127);
     }
   }
-  ::execv(run.program.c_str(), argv);
+  ::execv(argv[0], argv);
   ::_exit(127);
 }
 
@@ -198,7 +200,8 @@ Outcome run(const Run& run)
 {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
-  std::vector<std::string> words{run.program};
+  std::vector<std::string> words = target_emulator;
+  words.push_back(run.program);
   words.insert(words.end(), run.args.begin(), run.args.end());
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);

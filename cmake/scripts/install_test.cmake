@@ -1,5 +1,5 @@
 # Script: cmake -DBUILD_DIR=... -DPREFIX=... -DCHECK_RUN=... -DSOURCE_DIR=...
-#         -P install_test.cmake
+#         [-DEMULATOR=a|b] -P install_test.cmake
 # Installs the build into a fresh prefix, checks that every file is where
 # it belongs, and runs the installed programs against their golden output.
 
@@ -12,8 +12,10 @@ if(NOT status STREQUAL "0")
   message(FATAL_ERROR "cmake --install failed (status ${status}):\n${log}")
 endif()
 
-foreach(file bin/circle_area bin/hello share/man/man1/circle_area.1 share/man/man1/hello.1
-             share/doc/circle-area/README.md)
+foreach(file bin/circle_area bin/hello share/man/man1/circle_area.1.gz
+             share/man/man1/hello.1.gz share/doc/circle-area/README.md
+             share/doc/circle-area/copyright share/doc/circle-area/changelog.gz
+             share/lintian/overrides/circle-area)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "the install has no ${file}:\n${log}")
   endif()
@@ -21,7 +23,7 @@ endforeach()
 
 foreach(program circle_area hello)
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=${PREFIX}/bin/${program}"
+    COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=${PREFIX}/bin/${program}" "-DEMULATOR=${EMULATOR}"
             "-DEXPECTED=${SOURCE_DIR}/${program}/expected_output.txt"
             "-DACTUAL=${PREFIX}/${program}.out" -P "${CHECK_RUN}"
     RESULT_VARIABLE status

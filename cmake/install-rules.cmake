@@ -1,0 +1,95 @@
+# Where everything goes when installed, and the packages made from it: a
+# .tar.gz and a .deb on Linux, a .zip of hello.exe from the Windows build.
+
+include(GNUInstallDirs)
+set(PACKAGE_MAINTAINER "circle-area maintainers <maintainers@circle-area.invalid>"
+    CACHE STRING "Maintainer named in the packages")
+
+if(WIN32)
+  install(TARGETS hello RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  # The licence travels beside the program it covers, named for Windows.
+  install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME LICENSE.txt)
+else()
+  install(TARGETS circle_area hello RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+  # The licence in Debian's machine-readable form, made from LICENSE itself:
+  # its text below the copyright line, each line indented, blank ones as " .".
+  file(STRINGS LICENSE license_lines)
+  list(SUBLIST license_lines 3 -1 license_lines)
+  set(license_body "")
+  foreach(line IN LISTS license_lines)
+    if(line STREQUAL "")
+      string(APPEND license_body " .\n")
+    else()
+      string(APPEND license_body " ${line}\n")
+    endif()
+  endforeach()
+  string(REGEX REPLACE "\n$" "" license_body "${license_body}")
+  configure_file(packaging/copyright.in copyright @ONLY)
+
+  # Man pages and the changelog compressed as Debian wants them: gzip -9n
+  # keeps the name and time stamp out of the header, so the bytes are fixed.
+  find_program(GZIP_PROGRAM gzip REQUIRED)
+  set(compressed "")
+  foreach(source circle_area/circle_area.1 hello/hello.1 packaging/changelog)
+    get_filename_component(name "${source}" NAME)
+    set(output "${PROJECT_BINARY_DIR}/compressed/${name}.gz")
+    add_custom_command(
+      OUTPUT "${output}"
+      COMMAND "${GZIP_PROGRAM}" -9n -c "${PROJECT_SOURCE_DIR}/${source}" > "${output}"
+      DEPENDS "${PROJECT_SOURCE_DIR}/${source}"
+      COMMENT "Compressing ${name}"
+      VERBATIM)
+    list(APPEND compressed "${output}")
+  endforeach()
+  file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/compressed")
+  add_custom_target(compressed_docs ALL DEPENDS ${compressed})
+
+  install(FILES "${PROJECT_BINARY_DIR}/compressed/circle_area.1.gz"
+                "${PROJECT_BINARY_DIR}/compressed/hello.1.gz"
+          DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  install(FILES README.md "${PROJECT_BINARY_DIR}/copyright"
+                "${PROJECT_BINARY_DIR}/compressed/changelog.gz"
+          DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  install(FILES packaging/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+          RENAME circle-area)
+endif()
+
+set(CPACK_PACKAGE_NAME circle-area)
+set(CPACK_PACKAGE_VENDOR "circle-area")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Org-mode table of circle areas, and a greeting")
+set(CPACK_PACKAGE_DESCRIPTION
+    "circle_area prints the areas of the circles of radii 1 to 5, computed in single
+precision with pi taken as 3.14159, as an Org-mode table named circle-area.
+hello writes the greeting 'Hello World! ' without a line terminator.")
+set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_PACKAGE_CONTACT "${PACKAGE_MAINTAINER}")
+set(CPACK_STRIP_FILES ON)
+# Every directory in the packages as a package manager would make it.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Time stamps from the commit, set when cpack runs (see the file).
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/packaging/cpack-config.cmake")
+set(CPACK_CIRCLE_AREA_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME "hello-${PROJECT_VERSION}-win32")
+else()
+  set(CPACK_GENERATOR TGZ DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PACKAGE_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # Debian's own hello package installs /usr/bin/hello as well.
+  set(CPACK_DEBIAN_PACKAGE_CONFLICTS hello)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  # Static programs need nothing; shared ones get their library packages.
+  if(NOT STATIC_PROGRAMS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  endif()
+endif()
+
+include(CPack)

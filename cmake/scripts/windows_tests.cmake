@@ -1,0 +1,38 @@
+# Script: cmake -DSOURCE_DIR=... -DBUILD_DIR=... -P windows_tests.cmake
+# Configures, builds and tests the 32-bit Windows hello.exe with the windows
+# preset, in BUILD_DIR, so that the native test suite covers it too. Where the cross compiler or
+# Wine is missing, the test reports itself skipped, unless the environment
+# sets REQUIRE_OPTIONAL_TESTS.
+
+include("${CMAKE_CURRENT_LIST_DIR}/skip_test.cmake")
+
+set(missing "")
+find_program(MINGW_CXX i686-w64-mingw32-g++)
+if(NOT MINGW_CXX)
+  list(APPEND missing "g++-mingw-w64-i686")
+endif()
+find_program(WINE_PROGRAM wine)
+# Debian's wine runs 32-bit programs only with wine32:i386, whose loader is this.
+if(NOT WINE_PROGRAM OR NOT EXISTS /usr/lib/wine/wine)
+  list(APPEND missing "wine" "wine32:i386 (after dpkg --add-architecture i386)")
+endif()
+if(missing)
+  list(JOIN missing ", " packages)
+  skip_test("the Windows build needs Debian's ${packages}")
+endif()
+
+# The windows workflow's three steps, with the build tree moved.
+foreach(step configure build test)
+  if(step STREQUAL "configure")
+    set(command "${CMAKE_COMMAND}" --preset windows -B "${BUILD_DIR}")
+  elseif(step STREQUAL "build")
+    set(command "${CMAKE_COMMAND}" --build "${BUILD_DIR}")
+  else()
+    set(command "${CMAKE_CTEST_COMMAND}" --test-dir "${BUILD_DIR}" --output-on-failure
+                --timeout 300 -LE exhaustive)
+  endif()
+  execute_process(COMMAND ${command} WORKING_DIRECTORY "${SOURCE_DIR}" RESULT_VARIABLE status)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "the Windows ${step} step failed (status ${status})")
+  endif()
+endforeach()
