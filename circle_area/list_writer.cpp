@@ -163,17 +163,16 @@ ListWriter::~ListWriter()
   }
 }
 
-void ListWriter::transfer_text(const char* chars, std::size_t count) noexcept
-{
-  append(" ", 1);
-  append(chars, count);
-}
-
 void ListWriter::transfer_real(const float& value) noexcept
 {
-  std::array<char, real_form_max> form{};
   append(" ", 1);
-  append(form.data(), format_real(value, form));
+  // Spelled straight into the line, after sending what is pending if the
+  // longest form would not fit.
+  if (buffer_size - used_ < real_form_max) {
+    flush();
+  }
+  used_ +=
+      format_real(value, std::span<char, real_form_max>(buffer_.data() + used_, real_form_max));
 }
 
 void ListWriter::done() noexcept
@@ -183,20 +182,18 @@ void ListWriter::done() noexcept
   open_ = false;
 }
 
-// The one way characters enter the line. What does not fit in the buffer's
-// free space fills it, goes out, and the rest follows on the same line.
-void ListWriter::append(const char* chars, std::size_t count) noexcept
+// A text longer than the free space fills the buffer, goes out, and the rest
+// follows on the same line.
+void ListWriter::append_in_pieces(const char* chars, std::size_t count) noexcept
 {
-  while (count > 0) {
-    if (used_ == buffer_size) {
-      flush();
-    }
-    const std::size_t piece = std::min(count, buffer_size - used_);
-    std::memcpy(buffer_.data() + used_, chars, piece);
-    used_ += piece;
+  while (count > buffer_size - used_) {
+    const std::size_t piece = buffer_size - used_;
+    copy_in(chars, piece);
     chars += piece;
     count -= piece;
+    flush();
   }
+  copy_in(chars, count);
 }
 
 void ListWriter::flush() noexcept

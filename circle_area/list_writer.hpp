@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -47,12 +48,36 @@ public:
   ListWriter& operator=(ListWriter&&) = delete;
   ~ListWriter();
 
-  void transfer_text(const char* chars, std::size_t count) noexcept;
+  void transfer_text(const char* chars, std::size_t count) noexcept
+  {
+    append(" ", 1);
+    append(chars, count);
+  }
   void transfer_real(const float& value) noexcept;
   void done() noexcept;
 
 private:
-  void append(const char* chars, std::size_t count) noexcept;
+  // The one way characters enter the line. Inline, so that the table's
+  // short constant texts become a few stores (a third of the program's own
+  // instructions otherwise); what does not fit goes the long way.
+  void append(const char* chars, std::size_t count) noexcept
+  {
+    if (count <= buffer_size - used_) {
+      copy_in(chars, count);
+    } else {
+      append_in_pieces(chars, count);
+    }
+  }
+  // Copies count characters, which the buffer has room for.
+  void copy_in(const char* chars, std::size_t count) noexcept
+  {
+    // An empty text may come with a null pointer, which memcpy must not see.
+    if (count != 0) {
+      std::memcpy(buffer_.data() + used_, chars, count);
+      used_ += count;
+    }
+  }
+  void append_in_pieces(const char* chars, std::size_t count) noexcept;
   void flush() noexcept;
   [[noreturn]] void fail(std::string_view what, std::string_view reason) const noexcept;
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <bit>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,9 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
+#include <unistd.h>
 
 #include "list_writer.hpp"
 
@@ -27,7 +31,10 @@ constexpr std::uint64_t pattern_count = std::uint64_t{1} << 32;
 constexpr std::uint64_t chunk_size = std::uint64_t{1} << 20;
 constexpr std::uint64_t max_reports = 20;
 
+constexpr std::uint64_t chunk_count = pattern_count / chunk_size;
+
 std::atomic<std::uint64_t> next_chunk{0};
+std::atomic<std::uint64_t> chunks_done{0};
 std::atomic<std::uint64_t> checked{0};
 std::atomic<std::uint64_t> failed{0};
 std::mutex report_mutex;
@@ -80,20 +87,49 @@ void check_chunks()
                     static_cast<int>(text.size()), text.data(), what);
       }
     }
+    chunks_done.fetch_add(1);
   }
   checked.fetch_add(local_checked);
+}
+
+// The CPUs this process may run on, which taskset or a container may make
+// fewer than the machine has.
+unsigned usable_cpus()
+{
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    return std::max(1, CPU_COUNT(&set));
+  }
+  return std::max(1U, std::thread::hardware_concurrency());
+}
+
+// On a terminal, the share done so far, since a run can take many minutes.
+void show_progress()
+{
+  if (::isatty(STDOUT_FILENO) == 0) {
+    return;
+  }
+  while (chunks_done.load() < chunk_count) {
+    std::printf("\r%3llu%% checked",
+                static_cast<unsigned long long>(chunks_done.load() * 100 / chunk_count));
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  std::printf("\r");
 }
 
 }  // namespace
 
 int main()
 {
-  const unsigned thread_count = std::max(1U, std::thread::hardware_concurrency());
+  const unsigned thread_count = usable_cpus();
   {
     std::vector<std::jthread> threads;
     for (unsigned i = 0; i < thread_count; ++i) {
       threads.emplace_back(check_chunks);
     }
+    show_progress();
   }
   std::printf("number form: %llu values checked, %llu failed (%u threads)\n",
               static_cast<unsigned long long>(checked.load()),
