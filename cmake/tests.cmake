@@ -111,3 +111,18 @@ function(add_man_test page)
   set_tests_properties(man.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" LABELS man
                                               TIMEOUT ${default_test_timeout})
 endfunction()
+
+# add_doc_test(TARGET target [README file] MAN_PAGE file): the output that
+# the documents show must be what the program writes.
+function(add_doc_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;README;MAN_PAGE" "")
+  add_test(
+    NAME ${arg_TARGET}.docs_show_real_output
+    COMMAND
+      ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${arg_TARGET}>" "-DEMULATOR=${target_emulator_joined}"
+      "-DNAME=${arg_TARGET}" "-DREADME=${arg_README}" "-DMAN_PAGE=${arg_MAN_PAGE}"
+      -P "${PROJECT_SOURCE_DIR}/cmake/scripts/doc_test.cmake"
+  )
+  set_tests_properties(${arg_TARGET}.docs_show_real_output PROPERTIES LABELS docs
+                                                                      TIMEOUT ${default_test_timeout})
+endfunction()
