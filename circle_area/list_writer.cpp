@@ -65,8 +65,10 @@ public:
   void put(std::string_view text) noexcept
   {
     const std::size_t n = std::min(text.size(), Capacity - size_);
-    std::memcpy(chars_.data() + size_, text.data(), n);
-    size_ += n;
+    if (n != 0) {  // an empty view may hold a null pointer
+      std::memcpy(chars_.data() + size_, text.data(), n);
+      size_ += n;
+    }
   }
   void put(int number) noexcept
   {
