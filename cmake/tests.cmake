@@ -90,9 +90,10 @@ function(add_valgrind_test)
   endif()
 endfunction()
 
-# add_gtest_executable(NAME name LABEL label SOURCES file... LIBRARIES lib...)
+# add_gtest_executable(NAME name PREFIX prefix LABEL label SOURCES file...
+#                      LIBRARIES lib...)
 # A GoogleTest program whose cases become CTest tests named
-# <program>.<Suite>.<Case>[/<Name>], with the label and the default timeout.
+# <prefix>.<Suite>.<Case>[/<Name>], with the label and the default timeout.
 function(add_gtest_executable)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;PREFIX;LABEL" "SOURCES;LIBRARIES")
   add_executable(${arg_NAME} ${arg_SOURCES})
