@@ -19,7 +19,7 @@ if(BUILD_TESTING)
         "-DEMULATOR=${target_emulator_joined}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
         -P "${PROJECT_SOURCE_DIR}/cmake/scripts/install_test.cmake"
     )
-    set_tests_properties(install.run_installed PROPERTIES LABELS install TIMEOUT 120)
+    set_tests_properties(install.run_installed PROPERTIES LABELS install TIMEOUT ${default_test_timeout})
   endif()
 endif()
 

@@ -15,7 +15,7 @@ set(default_test_timeout 120)
 # add_output_test(NAME name TARGET target EXPECTED file [ARGS arg...]
 #                 [EMULATOR command...])
 # Runs the program with the given arguments, under EMULATOR or else under the
-# target's cross-compiling emulator if it has one, and requires exit status
+# build's target emulator if it has one, and requires exit status
 # 0, nothing on standard error and standard output byte for byte equal to the
 # expected file.
 function(add_output_test)
@@ -24,7 +24,7 @@ function(add_output_test)
   if(arg_EMULATOR)
     list(JOIN arg_EMULATOR "|" emulator)
   else()
-    set(emulator "$<JOIN:$<TARGET_PROPERTY:${arg_TARGET},CROSSCOMPILING_EMULATOR>,|>")
+    set(emulator "${target_emulator_joined}")
   endif()
   add_test(
     NAME ${arg_NAME}
