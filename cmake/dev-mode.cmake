@@ -11,15 +11,6 @@ if(BUILD_TESTING)
   if(NOT WIN32)
     include(cmake/googletest.cmake)
     add_subdirectory(test_support)
-    add_test(
-      NAME install.run_installed
-      COMMAND
-        ${CMAKE_COMMAND} "-DBUILD_DIR=${PROJECT_BINARY_DIR}"
-        "-DPREFIX=${PROJECT_BINARY_DIR}/install-test" "-DCHECK_RUN=${check_run_script}"
-        "-DEMULATOR=${target_emulator_joined}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
-        -P "${PROJECT_SOURCE_DIR}/cmake/scripts/install_test.cmake"
-    )
-    set_tests_properties(install.run_installed PROPERTIES LABELS install TIMEOUT ${default_test_timeout})
   endif()
 endif()
 

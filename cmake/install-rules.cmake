@@ -31,13 +31,17 @@ else()
   # keeps the name and time stamp out of the header, so the bytes are fixed.
   find_program(GZIP_PROGRAM gzip REQUIRED)
   set(compressed "")
-  foreach(source circle_area/circle_area.1 hello/hello.1 packaging/changelog)
+  # The man pages come from their programs' directories, with the version
+  # and date filled in.
+  foreach(source "${PROJECT_BINARY_DIR}/circle_area/circle_area.1"
+                 "${PROJECT_BINARY_DIR}/hello/hello.1"
+                 "${PROJECT_SOURCE_DIR}/packaging/changelog")
     get_filename_component(name "${source}" NAME)
     set(output "${PROJECT_BINARY_DIR}/compressed/${name}.gz")
     add_custom_command(
       OUTPUT "${output}"
-      COMMAND "${GZIP_PROGRAM}" -9n -c "${PROJECT_SOURCE_DIR}/${source}" > "${output}"
-      DEPENDS "${PROJECT_SOURCE_DIR}/${source}"
+      COMMAND "${GZIP_PROGRAM}" -9n -c "${source}" > "${output}"
+      DEPENDS "${source}"
       COMMENT "Compressing ${name}"
       VERBATIM)
     list(APPEND compressed "${output}")
@@ -48,11 +52,17 @@ else()
   install(FILES "${PROJECT_BINARY_DIR}/compressed/circle_area.1.gz"
                 "${PROJECT_BINARY_DIR}/compressed/hello.1.gz"
           DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-  install(FILES README.md "${PROJECT_BINARY_DIR}/copyright"
-                "${PROJECT_BINARY_DIR}/compressed/changelog.gz"
+  install(FILES README.md "${PROJECT_BINARY_DIR}/compressed/changelog.gz"
           DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  # The plain licence, for every install but the .deb, which carries it in
+  # Debian's copyright file instead (packaging/cpack-config.cmake).
+  install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT license)
+  # Files that only the project's own .deb carries: in a packager's build
+  # they would decide the packager's lintian result, and their copyright.
+  install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
+          COMPONENT debian EXCLUDE_FROM_ALL)
   install(FILES packaging/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
-          RENAME circle-area)
+          RENAME circle-area COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
 set(CPACK_PACKAGE_NAME circle-area)
@@ -70,9 +80,14 @@ set(CPACK_STRIP_FILES ON)
 # Every directory in the packages as a package manager would make it.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# Time stamps from the commit, set when cpack runs (see the file).
+# Time stamps from the commit, and the .deb's own files, chosen when cpack
+# runs (see the file).
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/packaging/cpack-config.cmake")
 set(CPACK_CIRCLE_AREA_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_CIRCLE_AREA_BINARY_DIR "${PROJECT_BINARY_DIR}")
+# The .deb's members get fixed modes once it is made (see the file).
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/cpack-post-build.cmake")
+set(CPACK_CIRCLE_AREA_AR "${CMAKE_AR}")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -92,4 +107,34 @@ else()
   endif()
 endif()
 
-include(CPack)
+# A superproject that adds this one makes packages of its own.
+if(PROJECT_IS_TOP_LEVEL)
+  include(CPack)
+endif()
+
+if(NOT circle_area_DEVELOPER_MODE OR NOT BUILD_TESTING OR WIN32)
+  return()
+endif()
+
+# The install rules above, tried: a fresh prefix, every file in place and
+# nothing that is the .deb's alone, and the installed programs' output.
+add_test(
+  NAME install.run_installed
+  COMMAND
+    ${CMAKE_COMMAND} "-DBUILD_DIR=${PROJECT_BINARY_DIR}"
+    "-DPREFIX=${PROJECT_BINARY_DIR}/install-test" "-DCHECK_RUN=${check_run_script}"
+    "-DEMULATOR=${target_emulator_joined}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    -P "${PROJECT_SOURCE_DIR}/cmake/scripts/install_test.cmake"
+)
+set_tests_properties(install.run_installed PROPERTIES LABELS install TIMEOUT ${default_test_timeout})
+
+# A release names its version once, in project(VERSION); the changelog's
+# top entry must follow it.
+add_test(
+  NAME release.changelog_names_version
+  COMMAND
+    ${CMAKE_COMMAND} "-DCHANGELOG=${PROJECT_SOURCE_DIR}/packaging/changelog"
+    "-DVERSION=${PROJECT_VERSION}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/changelog_test.cmake"
+)
+set_tests_properties(release.changelog_names_version PROPERTIES LABELS release
+                                                                TIMEOUT ${default_test_timeout})

@@ -1,7 +1,8 @@
 # Script: cmake -DBUILD_DIR=... -DPREFIX=... -DCHECK_RUN=... -DSOURCE_DIR=...
 #         [-DEMULATOR=a|b] -P install_test.cmake
 # Installs the build into a fresh prefix, checks that every file is where
-# it belongs, and runs the installed programs against their golden output.
+# it belongs and that none of the files only the .deb may carry is there, and
+# runs the installed programs against their golden output.
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(
@@ -14,10 +15,15 @@ endif()
 
 foreach(file bin/circle_area bin/hello share/man/man1/circle_area.1.gz
              share/man/man1/hello.1.gz share/doc/circle-area/README.md
-             share/doc/circle-area/copyright share/doc/circle-area/changelog.gz
-             share/lintian/overrides/circle-area)
+             share/doc/circle-area/LICENSE share/doc/circle-area/changelog.gz)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "the install has no ${file}:\n${log}")
+  endif()
+endforeach()
+# A packager's own debian/ directory provides these; an install must not.
+foreach(file share/doc/circle-area/copyright share/lintian)
+  if(EXISTS "${PREFIX}/${file}")
+    message(FATAL_ERROR "the install has ${file}, which belongs to the .deb alone:\n${log}")
   endif()
 endforeach()
 
