@@ -37,9 +37,9 @@ function(add_output_test)
       "-DACTUAL=${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.out"
       -P "${check_run_script}"
   )
-  set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT ${default_test_timeout})
+  set_tests_properties(${arg_NAME} PROPERTIES LABELS output TIMEOUT ${default_test_timeout})
   if(output_test_fixture)
-    set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED ${output_test_fixture})
+    set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED "${output_test_fixture}")
   endif()
 endfunction()
 

@@ -1,8 +1,8 @@
 # Script: cmake -DSOURCE_DIR=... -DBUILD_DIR=... -P windows_tests.cmake
 # Configures, builds and tests the 32-bit Windows hello.exe with the windows
-# preset, in BUILD_DIR, so that the native test suite covers it too. Where the cross compiler or
-# Wine is missing, the test reports itself skipped, unless the environment
-# sets REQUIRE_OPTIONAL_TESTS.
+# preset, in BUILD_DIR, so that the native test suite covers it too. Where
+# the cross compiler or Wine is missing, the test reports itself skipped,
+# unless the environment sets REQUIRE_OPTIONAL_TESTS.
 
 include("${CMAKE_CURRENT_LIST_DIR}/skip_test.cmake")
 
@@ -21,6 +21,23 @@ if(missing)
   skip_test("the Windows build needs Debian's ${packages}")
 endif()
 
+# The test presets' shared settings, read from where they are written, since
+# a test preset cannot be pointed at another build tree.
+file(READ "${SOURCE_DIR}/CMakePresets.json" presets)
+string(JSON count LENGTH "${presets}" testPresets)
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  string(JSON name GET "${presets}" testPresets ${index} name)
+  if(name STREQUAL "test-base")
+    string(JSON timeout GET "${presets}" testPresets ${index} execution timeout)
+    string(JSON excluded GET "${presets}" testPresets ${index} filter exclude label)
+  endif()
+endforeach()
+if(NOT DEFINED timeout OR NOT DEFINED excluded)
+  message(FATAL_ERROR "CMakePresets.json has no test preset test-base with a timeout and "
+                      "an excluded label")
+endif()
+
 # The windows workflow's three steps, with the build tree moved.
 foreach(step configure build test)
   if(step STREQUAL "configure")
@@ -29,7 +46,7 @@ foreach(step configure build test)
     set(command "${CMAKE_COMMAND}" --build "${BUILD_DIR}")
   else()
     set(command "${CMAKE_CTEST_COMMAND}" --test-dir "${BUILD_DIR}" --output-on-failure
-                --timeout 300 -LE exhaustive)
+                --no-tests=error --timeout ${timeout} -LE "${excluded}")
   endif()
   execute_process(COMMAND ${command} WORKING_DIRECTORY "${SOURCE_DIR}" RESULT_VARIABLE status)
   if(NOT status STREQUAL "0")
