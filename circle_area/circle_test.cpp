@@ -1,11 +1,15 @@
 #include "circle.hpp"
 
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,27 @@ struct AreaCase {
   friend void PrintTo(const AreaCase& c, std::ostream* os) { *os << from_bits(c.radius); }
 };
 
+// A test name for any radius, unique as its shortest decimal is: "1.5"
+// becomes radius_1_5, "-2e-07" radius_minus2eminus07.
+std::string radius_name(std::uint32_t pattern)
+{
+  std::array<char, 32> digits{};
+  const char* const end =
+      std::to_chars(digits.begin(), digits.end(), std::bit_cast<float>(pattern)).ptr;
+  std::string name = "radius_";
+  for (const char c :
+       std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()))) {
+    if (c == '-') {
+      name += "minus";
+    } else if (c == '.') {
+      name += '_';
+    } else if (c != '+') {
+      name += c;
+    }
+  }
+  return name;
+}
+
 class AreaBits : public testing::TestWithParam<AreaCase> {};
 
 TEST_P(AreaBits, IsExactlyTheSinglePrecisionProduct)
@@ -41,15 +66,16 @@ TEST_P(AreaBits, IsExactlyTheSinglePrecisionProduct)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    TableRadii, AreaBits,
+    Radii, AreaBits,
     testing::Values(AreaCase{0x3F800000U, 0x40490FD0U},  // 1: 3.141590118408203125
                     AreaCase{0x40000000U, 0x41490FD0U},  // 2: 12.5663604736328125
                     AreaCase{0x40400000U, 0x41E231CAU},  // 3: 28.274311065673828125
                     AreaCase{0x40800000U, 0x42490FD0U},  // 4: 50.26544189453125
                     AreaCase{0x40A00000U, 0x429D145AU},  // 5: 78.5397491455078125
+                    AreaCase{0x3FC00000U, 0x40E231CAU},  // 1.5: 7.06857776641845703125
                     AreaCase{0x00000000U, 0x00000000U}),
-    [](const testing::TestParamInfo<AreaCase>& info) {
-      return "radius_" + std::to_string(std::bit_cast<float>(info.param.radius)).substr(0, 1);
+    [](const testing::TestParamInfo<AreaCase>& test_info) {
+      return radius_name(test_info.param.radius);
     });
 
 // Rounds a value to float through its bits, whatever precision the compiler
@@ -92,14 +118,14 @@ TEST(Area, RoundsEachProductToSinglePrecision)
                        Case{0x3FA66666U, 0x40A9E5ADU, 0x40A9E5AEU},     // 1.3
                        Case{0x40066666U, 0x415DABAAU, 0x415DABABU}}) {  // 2.1
     const float r = from_bits(c.radius);
-    const double wide_r = r;
+    const auto wide_r = static_cast<double>(r);
     ASSERT_EQ(bits(static_cast<float>(static_cast<double>(pi) * (wide_r * wide_r))), c.wider)
         << "fixture for radius " << r;
     EXPECT_EQ(bits(area(r)), c.area) << "radius " << r;
   }
 }
 
-TEST(Area, RejectsNothing)
+TEST(Area, PropagatesNanAndOverflowsToInfinity)
 {
   // Compared by their bits, so that a result held wider than float (where
   // the overflow has not yet happened) cannot pass for infinity.

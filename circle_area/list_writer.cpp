@@ -111,7 +111,7 @@ void put_file_name(BoundedText<Capacity>& text, std::string_view name, std::size
 
 }  // namespace
 
-std::size_t format_real(float value, std::span<char, real_form_max> out) noexcept
+std::size_t real_form(float value, std::span<char, real_form_max> out) noexcept
 {
   // The shortest decimal of a float is at least 1e-4 exactly when the float is
   // at least 1e-4F (that decimal reads back to it), and below 1e7 exactly
@@ -173,8 +173,7 @@ void ListWriter::transfer_real(const float& value) noexcept
   if (buffer_size - used_ < real_form_max) {
     flush();
   }
-  used_ +=
-      format_real(value, std::span<char, real_form_max>(buffer_.data() + used_, real_form_max));
+  used_ += real_form(value, std::span<char, real_form_max>(buffer_.data() + used_, real_form_max));
 }
 
 void ListWriter::done() noexcept

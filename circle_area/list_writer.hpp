@@ -8,18 +8,19 @@
 
 namespace list_writer {
 
-// Room for the longest form of a float: to_chars needs at most 15 characters
+// The real form of a float is how the writer spells a number on its line.
+// Room for the longest: to_chars needs at most 15 characters
 // ("-1.23456789e-38", "-0.000123456789"), and two more leave space for the
-// ".0" that format_real may add.
+// ".0" that real_form may add.
 inline constexpr std::size_t real_form_max = 17;
 
-// Writes the free-form spelling of value into out and returns its length.
-// Finite values get the shortest decimal that reads back to the same float,
+// Writes the real form of value into out and returns its length. Finite
+// values get the shortest decimal that reads back to the same float,
 // always with a point and a digit after it: fixed notation when the magnitude
 // is at least 1e-4 and below 1e7 (and for zero), exponent notation otherwise
 // ("1.0e+10", "1.5e-07"). Infinities and NaN are spelled "inf", "-inf",
 // "nan" and "-nan", which std::from_chars reads back.
-std::size_t format_real(float value, std::span<char, real_form_max> out) noexcept;
+std::size_t real_form(float value, std::span<char, real_form_max> out) noexcept;
 
 // One free-form list output statement: open it, transfer items in output
 // order, then done() writes them as one line on standard output: a blank

@@ -3,6 +3,7 @@
 
 #include "list_writer.hpp"
 
+#include <array>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -46,14 +47,15 @@ TEST_F(ListWriterDeathTest, MessageStaysOneLineOfText)
   for (int i = 0; i < 300; ++i) {
     long_utf8 += "\xC3\xA9";  // e with an acute accent, two bytes
   }
-  const Case cases[] = {
-      {-1000000000, "main", 12, "^circle_area: main:12: unit -1000000000 is not connected\n$"},
-      {std::numeric_limits<int>::min(), "main", std::numeric_limits<int>::min(),
-       "^circle_area: main:-2147483648: unit -2147483648 is not connected\n$"},
-      {7, std::string("ma\nin\0\x7F", 7), 10,
-       "^circle_area: ma\\?in\\?\\?:10: unit 7 is not connected\n$"},
-      {7, long_name, 12, "^circle_area: x{400,}\\.\\.\\.:12: unit 7 is not connected\n$"},
-      {7, long_utf8, 12, "^circle_area: (\xC3\xA9){200,}\\.\\.\\.:12: unit 7 is not connected\n$"},
+  const std::array cases = {
+      Case{-1000000000, "main", 12, "^circle_area: main:12: unit -1000000000 is not connected\n$"},
+      Case{std::numeric_limits<int>::min(), "main", std::numeric_limits<int>::min(),
+           "^circle_area: main:-2147483648: unit -2147483648 is not connected\n$"},
+      Case{7, std::string("ma\nin\0\x7F", 7), 10,
+           "^circle_area: ma\\?in\\?\\?:10: unit 7 is not connected\n$"},
+      Case{7, long_name, 12, "^circle_area: x{400,}\\.\\.\\.:12: unit 7 is not connected\n$"},
+      Case{7, long_utf8, 12,
+           "^circle_area: (\xC3\xA9){200,}\\.\\.\\.:12: unit 7 is not connected\n$"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(ListWriter(c.unit, c.file, c.line), testing::ExitedWithCode(1), c.message)

@@ -19,14 +19,14 @@
 
 namespace {
 
-using list_writer::format_real;
 using list_writer::ListWriter;
+using list_writer::real_form;
 using list_writer::real_form_max;
 
 std::string form(float value)
 {
   std::array<char, real_form_max> out{};
-  const std::size_t length = format_real(value, out);
+  const std::size_t length = real_form(value, out);
   return {out.data(), length};
 }
 
@@ -72,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{std::numeric_limits<float>::max(), "3.4028235e+38"},
         FormCase{-std::numeric_limits<float>::max(), "-3.4028235e+38"}, FormCase{inf, "inf"},
         FormCase{-inf, "-inf"}, FormCase{nan, "nan"}, FormCase{-nan, "-nan"}),
-    [](const testing::TestParamInfo<FormCase>& info) {
+    [](const testing::TestParamInfo<FormCase>& test_info) {
       // Test names allow only letters, digits and underscores.
       std::string name;
-      for (const char c : info.param.expected) {
+      for (const char c : test_info.param.expected) {
         name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : c == '-' ? 'm' : '_';
       }
       return name;

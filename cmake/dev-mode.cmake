@@ -22,3 +22,8 @@ if(NOT CMAKE_CROSSCOMPILING)
   endif()
   include(cmake/lint.cmake)
 endif()
+
+# Last, so that it reports what the steps above found.
+if(NOT WIN32)
+  include(cmake/optional-checks.cmake)
+endif()

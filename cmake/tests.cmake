@@ -104,7 +104,8 @@ function(add_gtest_executable)
                        PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${default_test_timeout})
 endfunction()
 
-# add_man_test(PAGE file): renders the page with man -l, warnings on.
+# add_man_test(<page>): man.<page name>, which renders the page with man -l,
+# warnings on.
 function(add_man_test page)
   get_filename_component(name "${page}" NAME)
   add_test(NAME man.${name} COMMAND ${CMAKE_COMMAND} "-DPAGE=${page}" -P

@@ -11,8 +11,9 @@ if(NOT WINE_PROGRAM OR NOT WINESERVER_PROGRAM)
   return()
 endif()
 
+set(wine_prefix "${CMAKE_BINARY_DIR}/wine-prefix")
 set(wine_env
-    "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" WINEARCH=win32 WINEDEBUG=-all
+    "WINEPREFIX=${wine_prefix}" WINEARCH=win32 WINEDEBUG=-all
     "WINEDLLOVERRIDES=mscoree,mshtml=")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${wine_env} ${WINE_PROGRAM})
 
@@ -23,7 +24,8 @@ list(JOIN wine_env "|" wine_env_joined)
 foreach(action start stop)
   add_test(NAME wine.${action}
            COMMAND ${CMAKE_COMMAND} -DACTION=${action} "-DWINE=${WINE_PROGRAM}"
-                   "-DWINESERVER=${WINESERVER_PROGRAM}" "-DENV=${wine_env_joined}"
+                   "-DWINESERVER=${WINESERVER_PROGRAM}" "-DPREFIX=${wine_prefix}"
+                   "-DENV=${wine_env_joined}"
                    "-DLOG=${CMAKE_BINARY_DIR}/wine.log"
                    -P "${PROJECT_SOURCE_DIR}/cmake/scripts/wine_session.cmake")
 endforeach()

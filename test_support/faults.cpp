@@ -54,7 +54,7 @@ std::vector<FaultCase> unwritable_output_cases(const std::string& prefix)
       FaultCase{.name = "broken_pipe",
                 .output = Output::broken_pipe,
                 .message = failed + "Broken pipe\n"},
-      FaultCase{.name = "broken_pipe_default_sigpipe",
+      FaultCase{.name = "broken_pipe_killed_by_sigpipe_silently",
                 .output = Output::broken_pipe,
                 .ignore_sigpipe = false,
                 .signal = SIGPIPE},

@@ -1,5 +1,5 @@
-# Script: cmake -DACTION=start|stop -DWINE=... -DWINESERVER=... -DENV=a|b
-#         -DLOG=... -P wine_session.cmake
+# Script: cmake -DACTION=start|stop -DWINE=... -DWINESERVER=... -DPREFIX=...
+#         -DENV=a|b -DLOG=... -P wine_session.cmake
 # start: one wine server for the whole test run, and the prefix brought up
 # to date with its services running. stop: ends the server and, with it,
 # every Wine process of the prefix.
@@ -23,6 +23,8 @@ endif()
 # One left by an interrupted run goes first: a second would not start.
 execute_process(COMMAND ${server} -k OUTPUT_QUIET ERROR_QUIET)
 file(REMOVE "${LOG}")
+# The server starts only in an existing prefix folder; wineboot fills it.
+file(MAKE_DIRECTORY "${PREFIX}")
 # It stays 30 s after its last program at most, so that a run that never
 # reaches the cleanup leaves nothing behind for long.
 execute_process(COMMAND ${server} -p30 INPUT_FILE /dev/null OUTPUT_FILE "${LOG}"

@@ -1,4 +1,4 @@
-// Checks the free-form spelling of every one of the 2^32 float bit patterns:
+// Checks the real form of every one of the 2^32 float bit patterns:
 // it reads back to the identical bits (any NaN to a NaN), it carries a
 // decimal point with a digit after it (or is an infinity or NaN), and it
 // holds nothing that would break a table cell or a line.
@@ -24,7 +24,7 @@
 
 namespace {
 
-using list_writer::format_real;
+using list_writer::real_form;
 using list_writer::real_form_max;
 
 constexpr std::uint64_t pattern_count = std::uint64_t{1} << 32;
@@ -78,7 +78,7 @@ void check_chunks()
     }
     for (std::uint64_t pattern = first; pattern < first + chunk_size; ++pattern) {
       const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(pattern));
-      const std::string_view text(out.data(), format_real(value, out));
+      const std::string_view text(out.data(), real_form(value, out));
       ++local_checked;
       const char* const what = fault(value, text);
       if (what != nullptr && failed.fetch_add(1) < max_reports) {
@@ -99,7 +99,7 @@ unsigned usable_cpus()
   cpu_set_t set;
   CPU_ZERO(&set);
   if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-    return std::max(1, CPU_COUNT(&set));
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
   }
   return std::max(1U, std::thread::hardware_concurrency());
 }
@@ -131,7 +131,7 @@ int main()
     }
     show_progress();
   }
-  std::printf("number form: %llu values checked, %llu failed (%u threads)\n",
+  std::printf("real form: %llu values checked, %llu failed (%u threads)\n",
               static_cast<unsigned long long>(checked.load()),
               static_cast<unsigned long long>(failed.load()), thread_count);
   return checked.load() == pattern_count && failed.load() == 0 ? 0 : 1;

@@ -1,6 +1,6 @@
-// The writer's number form against the usual ways of spelling a float, on
+// The writer's real form against the usual ways of spelling a float, on
 // the same values: snprintf("%.9g"), which also reads back exactly, and an
-// ostream at precision 9. Prints how many times faster the number form is.
+// ostream at precision 9. Prints how many times faster the real form is.
 
 #include <array>
 #include <bit>
@@ -19,7 +19,7 @@
 
 namespace {
 
-using list_writer::format_real;
+using list_writer::real_form;
 using list_writer::real_form_max;
 
 // The table's radii and areas, ordinary magnitudes, and random bit patterns
@@ -44,16 +44,17 @@ std::vector<float> make_values()
 
 const std::vector<float> values = make_values();
 
-void format_real_form(benchmark::State& state)
+void list_writer_real_form(benchmark::State& state)
 {
   std::array<char, real_form_max> out{};
   for (auto _ : state) {
     for (const float value : values) {
-      benchmark::DoNotOptimize(format_real(value, out));
+      benchmark::DoNotOptimize(real_form(value, out));
       benchmark::ClobberMemory();
     }
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<benchmark::IterationCount>(values.size()));
 }
 
 void snprintf_9g(benchmark::State& state)
@@ -66,7 +67,8 @@ void snprintf_9g(benchmark::State& state)
       benchmark::ClobberMemory();
     }
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<benchmark::IterationCount>(values.size()));
 }
 
 void ostream_insert(benchmark::State& state)
@@ -80,14 +82,15 @@ void ostream_insert(benchmark::State& state)
       benchmark::ClobberMemory();
     }
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<benchmark::IterationCount>(values.size()));
 }
 
-BENCHMARK(format_real_form);
+BENCHMARK(list_writer_real_form);
 BENCHMARK(snprintf_9g);
 BENCHMARK(ostream_insert);
 
-// Prints the usual table, then each rival's time over the number form's.
+// Prints the usual table, then each rival's time over the real form's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override
@@ -103,11 +106,11 @@ public:
 
   void print_ratios() const
   {
-    const auto own = seconds_.find("format_real_form");
+    const auto own = seconds_.find("list_writer_real_form");
     if (own == seconds_.end() || own->second <= 0.0) {
       return;
     }
-    std::printf("\nnumber form, %.1f ns a value\n",
+    std::printf("\nreal form, %.1f ns a value\n",
                 own->second * 1e9 / static_cast<double>(values.size()));
     for (const auto& [name, seconds] : seconds_) {
       if (name != own->first) {
