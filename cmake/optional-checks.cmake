@@ -17,13 +17,11 @@ add_feature_info("Man page checks" MAN_PROGRAM
 # Built and run only from native builds, like the benchmarks and the source
 # checks below.
 if(NOT CMAKE_CROSSCOMPILING)
-  find_program(MINGW_CXX i686-w64-mingw32-g++)
-  find_program(WINE_PROGRAM wine)
-  # Debian's wine runs 32-bit programs only with wine32:i386, whose loader is this.
-  if(MINGW_CXX AND WINE_PROGRAM AND EXISTS /usr/lib/wine/wine)
-    set(windows_checks ON)
-  else()
+  include(cmake/scripts/windows_tools.cmake)
+  if(windows_missing)
     set(windows_checks OFF)
+  else()
+    set(windows_checks ON)
   endif()
   add_feature_info("Windows build" windows_checks
                    "hello.windows: hello.exe built and run under Wine (Debian: g++-mingw-w64-i686, wine, and wine32:i386 after dpkg --add-architecture i386)")

@@ -6,18 +6,9 @@
 
 include("${CMAKE_CURRENT_LIST_DIR}/skip_test.cmake")
 
-set(missing "")
-find_program(MINGW_CXX i686-w64-mingw32-g++)
-if(NOT MINGW_CXX)
-  list(APPEND missing "g++-mingw-w64-i686")
-endif()
-find_program(WINE_PROGRAM wine)
-# Debian's wine runs 32-bit programs only with wine32:i386, whose loader is this.
-if(NOT WINE_PROGRAM OR NOT EXISTS /usr/lib/wine/wine)
-  list(APPEND missing "wine" "wine32:i386 (after dpkg --add-architecture i386)")
-endif()
-if(missing)
-  list(JOIN missing ", " packages)
+include("${CMAKE_CURRENT_LIST_DIR}/windows_tools.cmake")
+if(windows_missing)
+  list(JOIN windows_missing ", " packages)
   skip_test("the Windows build needs Debian's ${packages}")
 endif()
 
