@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +15,17 @@ namespace list_writer {
 namespace {
 
 constexpr std::string_view program_name = "circle_area";
+
+// Standard output is closed once, at exit, by close_standard_output, which
+// the first statement registers. A run that has already reported a failure
+// ends without a second message from the close.
+bool close_registered = false;
+bool failure_reported = false;
+
+#ifdef LIST_WRITER_DUMP_COVERAGE
+// The coverage build's counters are written at exit, which _exit skips.
+extern "C" void __gcov_dump();  // NOLINT(bugprone-reserved-identifier): libgcov's name
+#endif
 
 // Blocks until fd can take more output, for a descriptor that a parent
 // handed over in non-blocking mode. Returns 0, or the errno of the wait.
@@ -109,6 +121,44 @@ void put_file_name(BoundedText<Capacity>& text, std::string_view name, std::size
   }
 }
 
+// Sends a finished message to standard error in one write, so that it cannot
+// interleave. Nothing more can be done if standard error fails too.
+template <std::size_t Capacity> void send_message(const BoundedText<Capacity>& message) noexcept
+{
+  const std::string_view text = message.view();
+  static_cast<void>(write_all(STDERR_FILENO, text.data(), text.size()));
+}
+
+// The exit handler: close(2) may report the failure of an earlier write
+// (on NFS, under a disk quota) that no write returned, and once the process
+// has exited nobody could learn of it. The stream, not the bare descriptor,
+// is closed, so that whatever a program embedding the writer left in stdio's
+// buffer goes out first.
+void close_standard_output() noexcept
+{
+  errno = 0;
+  if (std::fclose(stdout) == 0 || failure_reported) {
+    return;
+  }
+  // No statement failed, so none is named: the output as a whole may not
+  // have been stored.
+  const int error = errno;
+  BoundedText<160> message;
+  message.put(program_name);
+  message.put(": write error");
+  if (error != 0) {
+    message.put(": ");
+    message.put(std::string_view(std::strerror(error)));
+  }
+  message.put("\n");
+  send_message(message);
+#ifdef LIST_WRITER_DUMP_COVERAGE
+  __gcov_dump();
+#endif
+  // Exit handlers may not call exit; the status must still say failure.
+  ::_exit(EXIT_FAILURE);
+}
+
 }  // namespace
 
 std::size_t real_form(float value, std::span<char, real_form_max> out) noexcept
@@ -155,6 +205,14 @@ ListWriter::ListWriter(int unit, std::string_view file, int line) noexcept
     what.put(unit);
     what.put(" is not connected");
     fail(what.view(), {});
+  }
+  if (!close_registered) {
+    close_registered = true;
+    // glibc keeps room for 32 handlers without allocating: this fails only
+    // in a program that has registered more and has no memory left.
+    if (std::atexit(close_standard_output) != 0) {
+      fail("cannot arrange to close standard output", {});
+    }
   }
 }
 
@@ -209,7 +267,7 @@ void ListWriter::flush() noexcept
 void ListWriter::fail(std::string_view what, std::string_view reason) const noexcept
 {
   // "circle_area: main:10: write error: No space left on device", built
-  // without allocating and sent in one write so it cannot interleave. The
+  // without allocating. The
   // file name is the one part of unbounded length, so it is the one cut to
   // keep the line whole.
   BoundedText<160> tail;
@@ -227,9 +285,8 @@ void ListWriter::fail(std::string_view what, std::string_view reason) const noex
   put_file_name(message, file_, message.room() - tail.view().size() - 1);
   message.put(tail.view());
   message.put("\n");
-  const std::string_view text = message.view();
-  // Nothing more can be done if standard error fails too.
-  static_cast<void>(write_all(STDERR_FILENO, text.data(), text.size()));
+  send_message(message);
+  failure_reported = true;
   std::exit(EXIT_FAILURE);
 }
 

@@ -30,7 +30,9 @@ std::size_t real_form(float value, std::span<char, real_form_max> out) noexcept;
 // A statement that cannot be written ends the process with status 1 after a
 // message on standard error naming the statement, so that a truncated table
 // never passes for a whole one. A non-blocking standard output is waited on
-// until it takes the line.
+// until it takes the line. The first statement arranges for standard output
+// to be closed at exit; a failed close, the last word on earlier writes, also
+// gives a message and status 1.
 class ListWriter {
 public:
   // The unit connected to standard output; no other unit exists.

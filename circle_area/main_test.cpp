@@ -1,5 +1,6 @@
 // The built circle_area under conditions where its output cannot be written.
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,24 @@ std::vector<FaultCase> cases()
                                          ": write error: File too large\n",
                               .output_seen = table.substr(0, cut.limit)});
   }
+  // Faults the kernel gives rarely, made real by a filter in the child: a
+  // write that takes nothing and reports no error (a faulty FUSE file
+  // system) must not pass for progress or spin; a wait that fails must end
+  // the run; a failed close is the last word on the writes before it.
+  const std::string title_failed = "circle_area: main:10: write error: ";
+  cases.push_back(
+      FaultCase{.name = "write_takes_nothing",
+                .output = Output::file,
+                .syscall_faults = {{.call = test_support::Syscall::write, .fd = 1, .error = 0}},
+                .message = title_failed + "Input/output error\n"});
+  cases.push_back(FaultCase{
+      .name = "wait_for_room_fails",
+      .output = Output::file,
+      .syscall_faults = {{.call = test_support::Syscall::write, .fd = 1, .error = EAGAIN},
+                         {.call = test_support::Syscall::poll, .error = ENOMEM}},
+      .message = title_failed + "Cannot allocate memory\n"});
+  cases.push_back(test_support::failed_close_case("circle_area: write error: Input/output error\n",
+                                                  table));
   return cases;
 }
 

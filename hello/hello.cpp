@@ -23,24 +23,36 @@ void wait_until_writable()
 #endif
 }
 
+// "hello: write error: <reason>" on standard error, and the status that
+// tells the caller the greeting did not arrive.
+int report_write_error(int error)
+{
+  std::fputs("hello: write error", stderr);
+  if (error != 0) {
+    std::fputs(": ", stderr);
+    std::fputs(std::strerror(error), stderr);
+  }
+  std::fputc('\n', stderr);
+  return 1;
+}
+
 }  // namespace
 
 int main()
 {
   std::fputs("Hello World! ", stdout);
   wait_until_writable();
-  // Flushed here rather than at exit, where a failure could no longer change
-  // the status: a caller must be able to tell that the greeting never arrived.
+  // Flushed and closed here rather than at exit, where a failure could no
+  // longer change the status: a caller must be able to tell that the
+  // greeting never arrived. The close may be the first to report an earlier
+  // write's failure (NFS, disk quotas); after a failed flush it is skipped,
+  // so that one failure gives one message.
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    const int error = errno;
-    std::fputs("hello: write error", stderr);
-    if (error != 0) {
-      std::fputs(": ", stderr);
-      std::fputs(std::strerror(error), stderr);
-    }
-    std::fputc('\n', stderr);
-    return 1;
+    return report_write_error(errno);
+  }
+  if (std::fclose(stdout) != 0) {
+    return report_write_error(errno);
   }
   return 0;
 }

@@ -1,16 +1,22 @@
 #include "faults.hpp"
 
+#include <cerrno>
 #include <csignal>
+#include <utility>
 
 namespace test_support {
 
 void expect_fault(const std::string& program, const FaultCase& c)
 {
+  if (!c.syscall_faults.empty() && !can_inject_syscall_faults()) {
+    GTEST_SKIP() << "system call faults cannot be injected under an emulator";
+  }
   Run run;
   run.program = program;
   run.output = c.output;
   run.ignore_sigpipe = c.ignore_sigpipe;
   run.file_size_limit = c.file_size_limit;
+  run.syscall_faults = c.syscall_faults;
   const Outcome outcome = test_support::run(run);
 
   ASSERT_FALSE(outcome.timed_out) << program << " hung";
@@ -40,6 +46,15 @@ void expect_waits_for_full_pipe(const std::string& program, const std::string& e
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.out, expected);
+}
+
+FaultCase failed_close_case(std::string message, std::string output)
+{
+  return FaultCase{.name = "close_fails",
+                   .output = Output::file,
+                   .syscall_faults = {{.call = Syscall::close, .fd = 1, .error = EIO}},
+                   .message = std::move(message),
+                   .output_seen = std::move(output)};
 }
 
 std::vector<FaultCase> unwritable_output_cases(const std::string& prefix)

@@ -19,6 +19,7 @@ struct FaultCase {
   Output output = Output::captured;
   bool ignore_sigpipe = true;
   std::optional<long> file_size_limit{};
+  std::vector<SyscallFault> syscall_faults{};  // skipped where they cannot be injected
   int signal = 0;             // nonzero: the program must end by this signal
   std::string message{};      // otherwise: all of standard error, status 1
   std::string output_seen{};  // for Output::file: the bytes that must arrive
@@ -33,6 +34,11 @@ void expect_fault(const std::string& program, const FaultCase& c);
 // and a pipe whose reader is gone, with SIGPIPE ignored and at its default.
 // Each message is prefix, "write error: " and the system's reason.
 std::vector<FaultCase> unwritable_output_cases(const std::string& prefix);
+
+// Standard output in a regular file whose close fails with EIO, as one on NFS
+// or under a disk quota may when an earlier write is lost: all of output
+// arrives first, and then the program must fail with message.
+FaultCase failed_close_case(std::string message, std::string output);
 
 // Runs program with standard output on a full non-blocking pipe that is read
 // only after a pause, and requires that expected arrives whole, with status 0

@@ -1,7 +1,10 @@
 #include "process.hpp"
 
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -12,8 +15,13 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +129,91 @@ private:
   Fd fd_;
 };
 
+// The audit architecture of the system calls this code makes, which the
+// filter must check before it trusts a system call number; 0 where unknown.
+#if defined(__x86_64__)
+constexpr std::uint32_t audit_arch = AUDIT_ARCH_X86_64;
+#elif defined(__i386__)
+constexpr std::uint32_t audit_arch = AUDIT_ARCH_I386;
+#elif defined(__aarch64__)
+constexpr std::uint32_t audit_arch = AUDIT_ARCH_AARCH64;
+#elif defined(__s390x__)
+constexpr std::uint32_t audit_arch = AUDIT_ARCH_S390X;
+#elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr std::uint32_t audit_arch = AUDIT_ARCH_PPC64LE;
+#elif defined(__riscv) && __riscv_xlen == 64
+constexpr std::uint32_t audit_arch = AUDIT_ARCH_RISCV64;
+#else
+constexpr std::uint32_t audit_arch = 0;
+#endif
+
+// The system call numbers behind a Syscall: poll is ppoll as well, which
+// the C library may use instead (and must, where there is no poll).
+std::vector<long> syscall_numbers(Syscall call)
+{
+  switch (call) {
+  case Syscall::write:
+    return {SYS_write};
+  case Syscall::close:
+    return {SYS_close};
+  case Syscall::poll:
+#ifdef SYS_poll
+    return {SYS_poll, SYS_ppoll};
+#else
+    return {SYS_ppoll};
+#endif
+  }
+  return {};
+}
+
+// A seccomp program that makes each fault's calls fail with its errno and
+// allows everything else. Built before fork, since the child may not
+// allocate.
+std::vector<sock_filter> fault_filter(const std::vector<SyscallFault>& faults)
+{
+  // The low 32 bits of the first argument, where a descriptor lives.
+  constexpr auto first_argument = static_cast<std::uint32_t>(
+      offsetof(seccomp_data, args) + (std::endian::native == std::endian::big ? 4 : 0));
+  constexpr auto number = static_cast<std::uint32_t>(offsetof(seccomp_data, nr));
+  constexpr auto arch = static_cast<std::uint32_t>(offsetof(seccomp_data, arch));
+  const auto statement = [](std::uint16_t code, std::uint32_t k) {
+    return sock_filter{code, 0, 0, k};
+  };
+  const auto jump_unless = [](std::uint32_t k, std::uint8_t skip) {
+    return sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 0, skip, k};
+  };
+  constexpr std::uint16_t load = BPF_LD | BPF_W | BPF_ABS;
+  constexpr std::uint16_t ret = BPF_RET | BPF_K;
+
+  std::vector<sock_filter> program{statement(load, arch), jump_unless(audit_arch, 0)};
+  const std::size_t arch_check = program.size() - 1;
+  for (const SyscallFault& fault : faults) {
+    if (fault.call == Syscall::poll && fault.fd) {
+      throw std::invalid_argument("poll has no descriptor argument to match");
+    }
+    const auto result = SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(fault.error) & SECCOMP_RET_DATA);
+    for (const long call : syscall_numbers(fault.call)) {
+      // Each block: the number, then the descriptor, then the result; a
+      // mismatch skips to the next block.
+      program.push_back(statement(load, number));
+      program.push_back(jump_unless(static_cast<std::uint32_t>(call), fault.fd ? 3 : 1));
+      if (fault.fd) {
+        program.push_back(statement(load, first_argument));
+        program.push_back(jump_unless(static_cast<std::uint32_t>(*fault.fd), 1));
+      }
+      program.push_back(statement(ret, result));
+    }
+  }
+  // A system call of another architecture's numbering is let through.
+  program[arch_check].jf = static_cast<std::uint8_t>(program.size() - arch_check - 1);
+  program.push_back(statement(ret, SECCOMP_RET_ALLOW));
+  return program;
+}
+
+// The exit status with which the child reports that the kernel refused the
+// filter; no tested program returns it.
+constexpr int filter_refused = 126;
+
 void set_signal(int signal, void (*action)(int)) noexcept
 {
   struct sigaction sa {};
@@ -131,7 +224,8 @@ void set_signal(int signal, void (*action)(int)) noexcept
 
 // In the child between fork and exec: only async-signal-safe calls, and
 // _exit(127) on any failure, which no tested program returns.
-[[noreturn]] void exec_child(const Run& run, int out_fd, int err_fd, char* const* argv)
+[[noreturn]] void exec_child(const Run& run, int out_fd, int err_fd, char* const* argv,
+                            std::vector<sock_filter>& filter)
 {
   if (run.output == Output::closed) {
     ::close(STDOUT_FILENO);
@@ -148,6 +242,15 @@ void set_signal(int signal, void (*action)(int)) noexcept
                        static_cast<rlim_t>(*run.file_size_limit)};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
       ::_exit(127);
+    }
+  }
+  if (!filter.empty()) {
+    // Unprivileged, a filter needs no_new_privs; it also keeps set-user-ID
+    // programs from running under it.
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      ::_exit(filter_refused);
     }
   }
   ::execv(argv[0], argv);
@@ -196,8 +299,20 @@ bool drain(int out_fd, int err_fd, Outcome& outcome, std::chrono::steady_clock::
 
 }  // namespace
 
+bool can_inject_syscall_faults()
+{
+  return audit_arch != 0 && target_emulator.empty();
+}
+
 Outcome run(const Run& run)
 {
+  std::vector<sock_filter> filter;
+  if (!run.syscall_faults.empty()) {
+    if (!can_inject_syscall_faults()) {
+      throw std::logic_error("system call faults cannot be injected here");
+    }
+    filter = fault_filter(run.syscall_faults);
+  }
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
   std::vector<std::string> words = target_emulator;
@@ -251,7 +366,7 @@ Outcome run(const Run& run)
     throw_errno("fork");
   }
   if (pid == 0) {
-    exec_child(run, child_out, err.write.get(), argv.data());
+    exec_child(run, child_out, err.write.get(), argv.data(), filter);
   }
   // The parent keeps only the read ends, so that the pipes reach end of
   // file when the child is done.
@@ -277,6 +392,9 @@ Outcome run(const Run& run)
   outcome.status = outcome.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
   if (outcome.exited && outcome.status == 127) {
     throw std::runtime_error("could not start " + run.program);
+  }
+  if (outcome.exited && outcome.status == filter_refused && !filter.empty()) {
+    throw std::runtime_error("the kernel refused the seccomp filter for " + run.program);
   }
   if (file) {
     outcome.out = read_file(file->path());

@@ -20,6 +20,23 @@ enum class Output {
   full_nonblocking_pipe,
 };
 
+// A system call that a seccomp filter, installed in the child just before
+// exec, makes fail: for faults that the kernel gives only rarely.
+enum class Syscall { write, poll, close };
+
+struct SyscallFault {
+  Syscall call = Syscall::write;
+  // Matches only calls whose first argument is this descriptor; any call
+  // when empty. poll takes no descriptor argument and must leave it empty.
+  std::optional<int> fd{};
+  // The errno the call fails with; 0 makes it return 0 and do nothing.
+  int error = 0;
+};
+
+// Whether syscall faults can be injected here: not under an emulator, whose
+// own system calls the filter would catch instead of the program's.
+bool can_inject_syscall_faults();
+
 struct Run {
   std::string program;
   std::vector<std::string> args;
@@ -30,6 +47,8 @@ struct Run {
   // A limit in bytes on the files the child writes, with SIGXFSZ ignored so
   // that a write beyond it fails with EFBIG.
   std::optional<long> file_size_limit;
+  // System calls that fail in the child (see SyscallFault).
+  std::vector<SyscallFault> syscall_faults;
   // A child still running after this long is killed and reported.
   int timeout_seconds = 30;
   // For Output::full_nonblocking_pipe: how long the pipe stays full.
