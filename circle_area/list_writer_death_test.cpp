@@ -1,15 +1,23 @@
-// The writer's failures, each in a forked child: the process ends with
-// status 1 and one line on standard error that names the statement.
+// The writer in a forked child: its failures, where the process ends with
+// status 1 and one line on standard error that names the statement, and its
+// calls interrupted by a signal, which must lose nothing.
 
 #include "list_writer.hpp"
 
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -78,5 +86,84 @@ TEST_F(ListWriterDeathTest, FailedWriteEndsTheProcessNamingTheStatement)
   EXPECT_EXIT(write_to_full_device(), testing::ExitedWithCode(1),
               "^circle_area: main:10: write error: No space left on device\n$");
 }
+
+// A program that embeds the writer may catch a signal without SA_RESTART:
+// then a write blocked on a full pipe, or the wait for room on a
+// non-blocking one, returns EINTR, and the statement must carry on. A child
+// with such a handler and a timer firing every 200 us writes a statement four
+// times as long as a pipe holds, while the parent reads it slowly.
+struct InterruptCase {
+  const char* name;
+  bool nonblocking;
+};
+
+class ListWriterInterrupted : public testing::TestWithParam<InterruptCase> {};
+
+void ignore_signal(int /*signal*/) {}
+
+[[noreturn]] void write_interrupted_statement(int out, bool nonblocking, const std::string& text)
+{
+  if (::dup2(out, STDOUT_FILENO) < 0 ||
+      (nonblocking && ::fcntl(STDOUT_FILENO, F_SETFL, O_NONBLOCK) < 0)) {
+    std::_Exit(99);
+  }
+  struct sigaction action {};
+  action.sa_handler = ignore_signal;  // and no SA_RESTART
+  ::sigemptyset(&action.sa_mask);
+  const itimerval every_200us{{0, 200}, {0, 200}};
+  if (::sigaction(SIGALRM, &action, nullptr) != 0 ||
+      ::setitimer(ITIMER_REAL, &every_200us, nullptr) != 0) {
+    std::_Exit(99);
+  }
+  ListWriter writer(ListWriter::standard_output_unit, "main", 12);
+  put(writer, text);
+  writer.done();
+  const itimerval stopped{};
+  ::setitimer(ITIMER_REAL, &stopped, nullptr);
+  // A normal exit, so that the close at exit runs too.
+  std::exit(0);
+}
+
+TEST_P(ListWriterInterrupted, LosesNothing)
+{
+  std::string text(256 * 1024, ' ');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    text[i] = static_cast<char>('a' + i % 26);
+  }
+  std::array<int, 2> ends{};
+  ASSERT_EQ(::pipe(ends.data()), 0);
+  std::fflush(nullptr);  // the child must not write this process's buffers again
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(ends[0]);
+    write_interrupted_statement(ends[1], GetParam().nonblocking, text);
+  }
+  ::close(ends[1]);
+  std::string arrived;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    const ssize_t n = ::read(ends[0], buffer.data(), buffer.size());
+    if (n == 0 || (n < 0 && errno != EINTR)) {
+      break;
+    }
+    if (n > 0) {
+      arrived.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  EXPECT_TRUE(arrived == " " + text + "\n") << arrived.size() << " bytes arrived";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipes, ListWriterInterrupted,
+                         testing::Values(InterruptCase{"blocking", false},
+                                         InterruptCase{"nonblocking", true}),
+                         [](const testing::TestParamInfo<InterruptCase>& test_info) {
+                           return std::string(test_info.param.name);
+                         });
 
 }  // namespace
