@@ -15,7 +15,10 @@ set(wine_prefix "${CMAKE_BINARY_DIR}/wine-prefix")
 set(wine_env
     "WINEPREFIX=${wine_prefix}" WINEARCH=win32 WINEDEBUG=-all
     "WINEDLLOVERRIDES=mscoree,mshtml=")
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${wine_env} ${WINE_PROGRAM})
+# env(1), not cmake -E env: CMake puts /dev/null in place of a closed
+# standard output, which would hide the program's failure to write it.
+find_program(ENV_PROGRAM env REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${ENV_PROGRAM} ${wine_env} ${WINE_PROGRAM})
 
 # One wine server and the prefix's services for the whole run, started by a
 # fixture and stopped by a cleanup fixture (see the script): a start of Wine
