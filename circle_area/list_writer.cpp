@@ -18,7 +18,7 @@ constexpr std::string_view program_name = "circle_area";
 
 // Standard output is closed once, at exit, by close_standard_output, which
 // the first statement registers. A run that has already reported a failure
-// ends without a second message from the close.
+// leaves it to the kernel: one failure, one message.
 bool close_registered = false;
 bool failure_reported = false;
 
@@ -136,8 +136,11 @@ template <std::size_t Capacity> void send_message(const BoundedText<Capacity>& m
 // buffer goes out first.
 void close_standard_output() noexcept
 {
+  if (failure_reported) {
+    return;
+  }
   errno = 0;
-  if (std::fclose(stdout) == 0 || failure_reported) {
+  if (std::fclose(stdout) == 0) {
     return;
   }
   // No statement failed, so none is named: the output as a whole may not
@@ -156,7 +159,8 @@ void close_standard_output() noexcept
   __gcov_dump();
 #endif
   // Exit handlers may not call exit; the status must still say failure.
-  ::_exit(EXIT_FAILURE);
+  // (Reached, but after the coverage build's counters are written.)
+  ::_exit(EXIT_FAILURE);  // GCOVR_EXCL_LINE
 }
 
 }  // namespace

@@ -16,11 +16,14 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "process.hpp"
 
 namespace {
 
@@ -64,11 +67,45 @@ TEST_F(ListWriterDeathTest, MessageStaysOneLineOfText)
       Case{7, long_name, 12, "^circle_area: x{400,}\\.\\.\\.:12: unit 7 is not connected\n$"},
       Case{7, long_utf8, 12,
            "^circle_area: (\xC3\xA9){200,}\\.\\.\\.:12: unit 7 is not connected\n$"},
+      // Nothing but continuation bytes: no boundary to cut at, so no name.
+      Case{7, std::string(500, '\x80'), 12, "^circle_area: \\.\\.\\.:12: unit 7 is not connected\n$"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(ListWriter(c.unit, c.file, c.line), testing::ExitedWithCode(1), c.message)
         << "unit " << c.unit << ", file of " << c.file.size() << " bytes";
   }
+}
+
+void do_nothing() {}
+
+// The close at exit is arranged by the first statement; a program whose exit
+// handlers have taken all the memory there is cannot have it, and must not
+// run on without it.
+TEST_F(ListWriterDeathTest, RefusesToRunWithoutTheCloseAtExit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends a process whose allocation fails";
+#endif
+  if (test_support::runs_under_emulator()) {
+    GTEST_SKIP() << "an emulator does not apply the memory limit to the program alone";
+  }
+  const auto exhaust_exit_handlers = [] {
+    const rlimit limit{64 << 20, 64 << 20};
+    if (::setrlimit(RLIMIT_DATA, &limit) != 0) {
+      std::_Exit(99);
+    }
+    // All the memory, then every slot that glibc keeps without allocating.
+    while (std::malloc(4096) != nullptr) {
+    }
+    while (std::malloc(16) != nullptr) {
+    }
+    while (std::atexit(do_nothing) == 0) {
+    }
+    ListWriter writer(ListWriter::standard_output_unit, "main", 12);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(exhaust_exit_handlers(), testing::ExitedWithCode(1),
+              "^circle_area: main:12: cannot arrange to close standard output\n$");
 }
 
 TEST_F(ListWriterDeathTest, FailedWriteEndsTheProcessNamingTheStatement)

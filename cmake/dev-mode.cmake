@@ -2,8 +2,12 @@
 # BUILD_TESTING is off), the benchmarks and the source checks.
 
 option(BUILD_TESTING "Build the tests" ON)
+option(circle_area_COVERAGE "Measure the tests' coverage of the programs with gcc and gcovr" OFF)
 if(BUILD_TESTING)
   enable_testing()
+  if(circle_area_COVERAGE)
+    include(cmake/coverage.cmake)
+  endif()
   if(CMAKE_CROSSCOMPILING AND WIN32)
     include(cmake/wine.cmake)
   endif()

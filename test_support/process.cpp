@@ -299,9 +299,14 @@ bool drain(int out_fd, int err_fd, Outcome& outcome, std::chrono::steady_clock::
 
 }  // namespace
 
+bool runs_under_emulator()
+{
+  return !target_emulator.empty();
+}
+
 bool can_inject_syscall_faults()
 {
-  return audit_arch != 0 && target_emulator.empty();
+  return audit_arch != 0 && !runs_under_emulator();
 }
 
 Outcome run(const Run& run)

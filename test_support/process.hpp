@@ -33,6 +33,9 @@ struct SyscallFault {
   int error = 0;
 };
 
+// Whether the programs and the tests run under an emulator (qemu-user).
+bool runs_under_emulator();
+
 // Whether syscall faults can be injected here: not under an emulator, whose
 // own system calls the filter would catch instead of the program's.
 bool can_inject_syscall_faults();
