@@ -77,6 +77,7 @@ TEST_F(ListWriterDeathTest, MessageStaysOneLineOfText)
 }
 
 void do_nothing() {}
+void* volatile kept_allocations = nullptr;
 
 // The close at exit is arranged by the first statement; a program whose exit
 // handlers have taken all the memory there is cannot have it, and must not
@@ -95,10 +96,16 @@ TEST_F(ListWriterDeathTest, RefusesToRunWithoutTheCloseAtExit)
       std::_Exit(99);
     }
     // All the memory, then every slot that glibc keeps without allocating.
-    while (std::malloc(4096) != nullptr) {
+    // The blocks are chained and the chain kept, so that no compiler can
+    // leave the allocations out.
+    void* chain = nullptr;
+    for (const std::size_t size : {std::size_t{4096}, std::size_t{16}}) {
+      while (void* const block = std::malloc(size)) {
+        *static_cast<void**>(block) = chain;
+        chain = block;
+      }
     }
-    while (std::malloc(16) != nullptr) {
-    }
+    kept_allocations = chain;
     while (std::atexit(do_nothing) == 0) {
     }
     ListWriter writer(ListWriter::standard_output_unit, "main", 12);
