@@ -1,5 +1,21 @@
 # What the developer mode adds to the two programs: the tests (unless
 # BUILD_TESTING is off), the benchmarks and the source checks.
+#
+# A check that needs a tool beyond the compiler, CMake and GoogleTest finds
+# it where the check is defined, and reports there with add_feature_info
+# whether it can run and which Debian package brings the tool; the top-level
+# list file prints the summary last. A test still looks for its tool when it
+# runs, and one whose tool is missing then reports itself skipped with the
+# same package named (or fails, where REQUIRE_OPTIONAL_TESTS is set).
+include(FeatureSummary)
+
+# valgrind serves the whole-process benchmark and the memcheck preset's
+# tests, both native.
+if(NOT CMAKE_CROSSCOMPILING)
+  find_program(VALGRIND_PROGRAM valgrind)
+  add_feature_info("Whole-process benchmark" VALGRIND_PROGRAM
+                   "bench-process: instruction counts with callgrind (Debian: valgrind; hyperfine adds wall times); the memcheck preset needs valgrind too")
+endif()
 
 option(BUILD_TESTING "Build the tests" ON)
 option(circle_area_COVERAGE "Measure the tests' coverage of the programs with gcc and gcovr" OFF)
@@ -25,9 +41,4 @@ if(NOT CMAKE_CROSSCOMPILING)
     add_subdirectory(bench)
   endif()
   include(cmake/lint.cmake)
-endif()
-
-# Last, so that it reports what the steps above found.
-if(NOT WIN32)
-  include(cmake/optional-checks.cmake)
 endif()

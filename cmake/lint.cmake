@@ -12,6 +12,8 @@ endforeach()
 file(GLOB lint_sources CONFIGURE_DEPENDS ${lint_globs})
 
 find_program(CLANG_FORMAT_PROGRAM clang-format)
+add_feature_info("Layout check" CLANG_FORMAT_PROGRAM
+                 "format-check and format-fix targets (Debian: clang-format)")
 if(CLANG_FORMAT_PROGRAM)
   add_custom_target(format-check
     COMMAND "${CLANG_FORMAT_PROGRAM}" --dry-run -Werror ${lint_sources}
@@ -25,6 +27,7 @@ if(CLANG_FORMAT_PROGRAM)
 endif()
 
 find_program(RUN_CLANG_TIDY_PROGRAM run-clang-tidy)
+add_feature_info("clang-tidy" RUN_CLANG_TIDY_PROGRAM "tidy target (Debian: clang-tidy)")
 if(RUN_CLANG_TIDY_PROGRAM AND CMAKE_EXPORT_COMPILE_COMMANDS)
   list(JOIN lint_dirs "|" dirs_regex)
   add_custom_target(tidy

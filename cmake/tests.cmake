@@ -74,7 +74,9 @@ if(VALGRIND_TESTS)
   if(STATIC_PROGRAMS)
     message(FATAL_ERROR "VALGRIND_TESTS needs STATIC_PROGRAMS=OFF")
   endif()
-  find_program(VALGRIND_PROGRAM valgrind REQUIRED)
+  if(NOT VALGRIND_PROGRAM)
+    message(FATAL_ERROR "VALGRIND_TESTS needs valgrind (Debian: valgrind)")
+  endif()
   set(valgrind_command ${VALGRIND_PROGRAM} -q --error-exitcode=1 --leak-check=full
                        --errors-for-leak-kinds=all)
 endif()
@@ -103,6 +105,10 @@ function(add_gtest_executable)
                        DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${default_test_timeout})
 endfunction()
+
+find_program(MAN_PROGRAM man)
+add_feature_info("Man page checks" MAN_PROGRAM
+                 "man.*: both pages render without warnings (Debian: man-db)")
 
 # add_man_test(<page>): man.<page name>, which renders the page with man -l,
 # warnings on.

@@ -12,24 +12,9 @@ if(windows_missing)
   skip_test("the Windows build needs Debian's ${packages}")
 endif()
 
-# The test presets' shared settings, read from where they are written, since
-# a test preset cannot be pointed at another build tree.
-file(READ "${SOURCE_DIR}/CMakePresets.json" presets)
-string(JSON count LENGTH "${presets}" testPresets)
-math(EXPR last "${count} - 1")
-foreach(index RANGE ${last})
-  string(JSON name GET "${presets}" testPresets ${index} name)
-  if(name STREQUAL "test-base")
-    string(JSON timeout GET "${presets}" testPresets ${index} execution timeout)
-    string(JSON excluded GET "${presets}" testPresets ${index} filter exclude label)
-  endif()
-endforeach()
-if(NOT DEFINED timeout OR NOT DEFINED excluded)
-  message(FATAL_ERROR "CMakePresets.json has no test preset test-base with a timeout and "
-                      "an excluded label")
-endif()
-
-# The windows workflow's three steps, with the build tree moved.
+# The windows workflow's three steps, with the build tree moved (a test
+# preset cannot be pointed at another tree). Every test there has its own
+# timeout.
 foreach(step configure build test)
   if(step STREQUAL "configure")
     set(command "${CMAKE_COMMAND}" --preset windows -B "${BUILD_DIR}")
@@ -37,7 +22,7 @@ foreach(step configure build test)
     set(command "${CMAKE_COMMAND}" --build "${BUILD_DIR}")
   else()
     set(command "${CMAKE_CTEST_COMMAND}" --test-dir "${BUILD_DIR}" --output-on-failure
-                --no-tests=error --timeout ${timeout} -LE "${excluded}")
+                --no-tests=error)
   endif()
   execute_process(COMMAND ${command} WORKING_DIRECTORY "${SOURCE_DIR}" RESULT_VARIABLE status)
   if(NOT status STREQUAL "0")

@@ -1,14 +1,27 @@
-# Included by windows_tests.cmake when the test runs and by the configure
-# summary: sets windows_missing to the Debian packages that the Windows build
-# and its Wine tests still need here, empty when it can run.
+# Included both at configure time, by hello/CMakeLists.txt for the summary
+# of optional checks, and at test time, by the -P script windows_tests.cmake,
+# which is why it lives among the scripts. Sets windows_packages to the
+# Debian packages that the Windows build and its Wine tests need, and
+# windows_missing to those of them not installed here (empty when it can run).
 
+set(windows_packages "")
 set(windows_missing "")
+# windows_package(name found): name is needed, and is missing unless found.
+macro(windows_package name found)
+  list(APPEND windows_packages "${name}")
+  if(NOT ${found})
+    list(APPEND windows_missing "${name}")
+  endif()
+endmacro()
+
 find_program(MINGW_CXX i686-w64-mingw32-g++)
-if(NOT MINGW_CXX)
-  list(APPEND windows_missing "g++-mingw-w64-i686")
-endif()
+windows_package("g++-mingw-w64-i686" MINGW_CXX)
 find_program(WINE_PROGRAM wine)
+windows_package("wine" WINE_PROGRAM)
 # Debian's wine runs 32-bit programs only with wine32:i386, whose loader is this.
-if(NOT WINE_PROGRAM OR NOT EXISTS /usr/lib/wine/wine)
-  list(APPEND windows_missing "wine" "wine32:i386 (after dpkg --add-architecture i386)")
+if(EXISTS /usr/lib/wine/wine)
+  set(wine32_loader ON)
+else()
+  set(wine32_loader OFF)
 endif()
+windows_package("wine32:i386 (after dpkg --add-architecture i386)" wine32_loader)
