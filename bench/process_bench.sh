@@ -5,7 +5,8 @@
 #   instructions  callgrind's count for one run, in this environment and in an
 #                 empty one (the C library's start-up reads the environment,
 #                 so both the floor and the programs grow with it)
-#   peak KiB      median peak resident size over 50 runs (wait4)
+#   peak KiB      median peak resident size over 50 runs: the child's VmHWM,
+#                 read by PEAK_RSS under ptrace while it is stopped at its exit
 #   mean us       hyperfine's mean wall time, where hyperfine is installed
 # Each figure is followed by its ratio to the floor's. Nothing is asserted.
 set -euo pipefail
