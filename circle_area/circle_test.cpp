@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_name.hpp"
+
 namespace {
 
 using circle::area;
@@ -42,18 +44,8 @@ std::string radius_name(std::uint32_t pattern)
   std::array<char, 32> digits{};
   const char* const end =
       std::to_chars(digits.begin(), digits.end(), std::bit_cast<float>(pattern)).ptr;
-  std::string name = "radius_";
-  for (const char c :
-       std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()))) {
-    if (c == '-') {
-      name += "minus";
-    } else if (c == '.') {
-      name += '_';
-    } else if (c != '+') {
-      name += c;
-    }
-  }
-  return name;
+  return "radius_" + test_names::from_text(std::string_view(
+                         digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
 class AreaBits : public testing::TestWithParam<AreaCase> {};

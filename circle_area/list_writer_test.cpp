@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,10 +11,14 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "test_name.hpp"
 
 namespace {
 
@@ -73,12 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{-std::numeric_limits<float>::max(), "-3.4028235e+38"}, FormCase{inf, "inf"},
         FormCase{-inf, "-inf"}, FormCase{nan, "nan"}, FormCase{-nan, "-nan"}),
     [](const testing::TestParamInfo<FormCase>& test_info) {
-      // Test names allow only letters, digits and underscores.
-      std::string name;
-      for (const char c : test_info.param.expected) {
-        name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : c == '-' ? 'm' : '_';
-      }
-      return name;
+      return test_names::from_text(test_info.param.expected);
     });
 
 // Sends standard output to a temporary file while a test writes statements,
@@ -136,32 +134,58 @@ void put(ListWriter& writer, std::string_view text)
   writer.transfer_text(text.data(), text.size());
 }
 
-TEST(ListWriter, TitleIsOneBlankTheTextAndANewline)
+// The line layout: statements of items in, the bytes of their lines out.
+using Item = std::variant<std::string_view, float>;
+
+struct LayoutCase {
+  const char* name;
+  std::vector<std::vector<Item>> statements;
+  std::string_view expected;
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LineLayout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LineLayout, IsOneBlankBeforeEachItemAndOneLinePerStatement)
 {
   CapturedStdout capture;
-  ListWriter title(ListWriter::standard_output_unit, "main", 10);
-  put(title, "#+tblname: circle-area");
-  title.done();
-  EXPECT_EQ(capture.finish(), " #+tblname: circle-area\n");
+  for (const std::vector<Item>& items : GetParam().statements) {
+    ListWriter statement(ListWriter::standard_output_unit, "main", 12);
+    for (const Item& item : items) {
+      if (const auto* text = std::get_if<std::string_view>(&item)) {
+        put(statement, *text);
+      } else {
+        statement.transfer_real(std::get<float>(item));
+      }
+    }
+    statement.done();
+  }
+  EXPECT_EQ(capture.finish(), GetParam().expected);
 }
 
-TEST(ListWriter, SeparatesItemsByOneBlankAndQuotesNothing)
-{
-  CapturedStdout capture;
-  const float radius = 1.0F;
-  const float area = 3.14159F;
-  ListWriter row(ListWriter::standard_output_unit, "main", 12);
-  put(row, "|");
-  row.transfer_real(radius);
-  put(row, "|");
-  row.transfer_real(area);
-  put(row, "|");
-  row.done();
-  ListWriter bar(ListWriter::standard_output_unit, "main", 12);
-  put(bar, "|");
-  bar.done();
-  EXPECT_EQ(capture.finish(), " | 1.0 | 3.14159 |\n |\n");
-}
+using std::string_view_literals::operator""sv;
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, LineLayout,
+    testing::Values(
+        LayoutCase{"title_is_one_blank_the_text_and_a_newline",
+                   {{"#+tblname: circle-area"sv}},
+                   " #+tblname: circle-area\n"},
+        // Texts are never quoted, and two statements make two lines with
+        // nothing between them.
+        LayoutCase{"items_are_separated_by_one_blank_and_quoted_nothing",
+                   {{"|"sv, 1.0F, "|"sv, 3.14159F, "|"sv}, {"|"sv}},
+                   " | 1.0 | 3.14159 |\n |\n"},
+        LayoutCase{"statement_without_items_is_an_empty_line", {std::vector<Item>{}}, "\n"},
+        // An empty text is still an item: its blank appears, and nothing
+        // else. (An empty string_view's data() is null, which must never
+        // reach memcpy.)
+        LayoutCase{"empty_text_is_a_blank_only",
+                   {{"|"sv, std::string_view{}, "|"sv}},
+                   " |  |\n"}),
+    [](const testing::TestParamInfo<LayoutCase>& test_info) {
+      return std::string(test_info.param.name);
+    });
 
 TEST(ListWriter, ReadsARealWhenItIsTransferred)
 {
@@ -172,26 +196,6 @@ TEST(ListWriter, ReadsARealWhenItIsTransferred)
   value = 7.0F;
   writer.done();
   EXPECT_EQ(capture.finish(), " 2.0\n");
-}
-
-TEST(ListWriter, StatementWithoutItemsIsAnEmptyLine)
-{
-  CapturedStdout capture;
-  ListWriter(ListWriter::standard_output_unit, "main", 12).done();
-  EXPECT_EQ(capture.finish(), "\n");
-}
-
-// An empty text is still an item: its blank appears, and nothing else. (An
-// empty string_view's data() is null, which must never reach memcpy.)
-TEST(ListWriter, EmptyTextIsABlankOnly)
-{
-  CapturedStdout capture;
-  ListWriter writer(ListWriter::standard_output_unit, "main", 12);
-  put(writer, "|");
-  put(writer, std::string_view{});
-  put(writer, "|");
-  writer.done();
-  EXPECT_EQ(capture.finish(), " |  |\n");
 }
 
 // A statement left without done() still yields its line: nothing transferred
