@@ -68,7 +68,8 @@ TEST_F(ListWriterDeathTest, MessageStaysOneLineOfText)
       Case{7, long_utf8, 12,
            "^circle_area: (\xC3\xA9){200,}\\.\\.\\.:12: unit 7 is not connected\n$"},
       // Nothing but continuation bytes: no boundary to cut at, so no name.
-      Case{7, std::string(500, '\x80'), 12, "^circle_area: \\.\\.\\.:12: unit 7 is not connected\n$"},
+      Case{7, std::string(500, '\x80'), 12,
+           "^circle_area: \\.\\.\\.:12: unit 7 is not connected\n$"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(ListWriter(c.unit, c.file, c.line), testing::ExitedWithCode(1), c.message)

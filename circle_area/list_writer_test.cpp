@@ -180,9 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty text is still an item: its blank appears, and nothing
         // else. (An empty string_view's data() is null, which must never
         // reach memcpy.)
-        LayoutCase{"empty_text_is_a_blank_only",
-                   {{"|"sv, std::string_view{}, "|"sv}},
-                   " |  |\n"}),
+        LayoutCase{"empty_text_is_a_blank_only", {{"|"sv, std::string_view{}, "|"sv}}, " |  |\n"}),
     [](const testing::TestParamInfo<LayoutCase>& test_info) {
       return std::string(test_info.param.name);
     });

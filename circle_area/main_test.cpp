@@ -1,6 +1,5 @@
 // The built circle_area under conditions where its output cannot be written.
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -56,14 +55,9 @@ std::vector<FaultCase> cases()
                 .output = Output::file,
                 .syscall_faults = {{.call = test_support::Syscall::write, .fd = 1, .error = 0}},
                 .message = title_failed + "Input/output error\n"});
-  cases.push_back(FaultCase{
-      .name = "wait_for_room_fails",
-      .output = Output::file,
-      .syscall_faults = {{.call = test_support::Syscall::write, .fd = 1, .error = EAGAIN},
-                         {.call = test_support::Syscall::poll, .error = ENOMEM}},
-      .message = title_failed + "Cannot allocate memory\n"});
-  cases.push_back(test_support::failed_close_case("circle_area: write error: Input/output error\n",
-                                                  table));
+  cases.push_back(test_support::failed_wait_case(title_failed + "Cannot allocate memory\n"));
+  cases.push_back(
+      test_support::failed_close_case("circle_area: write error: Input/output error\n", table));
   return cases;
 }
 

@@ -1,6 +1,5 @@
 // The built hello under conditions where its output cannot be written.
 
-#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,12 +43,8 @@ std::vector<FaultCase> cases()
   // failed wait for room leaves the write's own EAGAIN to report. A write
   // that takes nothing and reports no error has no row here: glibc's stdio
   // retries it for ever, so hello spins, and its stdio is left as it is.
-  cases.push_back(FaultCase{
-      .name = "wait_for_room_fails",
-      .output = Output::file,
-      .syscall_faults = {{.call = test_support::Syscall::write, .fd = 1, .error = EAGAIN},
-                         {.call = test_support::Syscall::poll, .error = ENOMEM}},
-      .message = "hello: write error: Resource temporarily unavailable\n"});
+  cases.push_back(
+      test_support::failed_wait_case("hello: write error: Resource temporarily unavailable\n"));
   cases.push_back(test_support::failed_close_case("hello: write error: Input/output error\n",
                                                   std::string(greeting)));
   return cases;

@@ -48,6 +48,15 @@ void expect_waits_for_full_pipe(const std::string& program, const std::string& e
   EXPECT_EQ(outcome.out, expected);
 }
 
+FaultCase failed_wait_case(std::string message)
+{
+  return FaultCase{.name = "wait_for_room_fails",
+                   .output = Output::file,
+                   .syscall_faults = {{.call = Syscall::write, .fd = 1, .error = EAGAIN},
+                                      {.call = Syscall::poll, .error = ENOMEM}},
+                   .message = std::move(message)};
+}
+
 FaultCase failed_close_case(std::string message, std::string output)
 {
   return FaultCase{.name = "close_fails",

@@ -20,9 +20,9 @@ struct FaultCase {
   bool ignore_sigpipe = true;
   std::optional<long> file_size_limit{};
   std::vector<SyscallFault> syscall_faults{};  // skipped where they cannot be injected
-  int signal = 0;             // nonzero: the program must end by this signal
-  std::string message{};      // otherwise: all of standard error, status 1
-  std::string output_seen{};  // for Output::file: the bytes that must arrive
+  int signal = 0;                              // nonzero: the program must end by this signal
+  std::string message{};                       // otherwise: all of standard error, status 1
+  std::string output_seen{};                   // for Output::file: the bytes that must arrive
 
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -34,6 +34,11 @@ void expect_fault(const std::string& program, const FaultCase& c);
 // and a pipe whose reader is gone, with SIGPIPE ignored and at its default.
 // Each message is prefix, "write error: " and the system's reason.
 std::vector<FaultCase> unwritable_output_cases(const std::string& prefix);
+
+// Standard output in a regular file whose writes fail with EAGAIN, as a full
+// non-blocking one's do, while every wait for room fails with ENOMEM: the
+// program must fail with message, not hang or drop the output unreported.
+FaultCase failed_wait_case(std::string message);
 
 // Standard output in a regular file whose close fails with EIO, as one on NFS
 // or under a disk quota may when an earlier write is lost: all of output

@@ -3,10 +3,10 @@
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <cstddef>
-#include <cstdint>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -191,7 +191,8 @@ std::vector<sock_filter> fault_filter(const std::vector<SyscallFault>& faults)
     if (fault.call == Syscall::poll && fault.fd) {
       throw std::invalid_argument("poll has no descriptor argument to match");
     }
-    const auto result = SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(fault.error) & SECCOMP_RET_DATA);
+    const auto result =
+        SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(fault.error) & SECCOMP_RET_DATA);
     for (const long call : syscall_numbers(fault.call)) {
       // Each block: the number, then the descriptor, then the result; a
       // mismatch skips to the next block.
@@ -225,7 +226,7 @@ void set_signal(int signal, void (*action)(int)) noexcept
 // In the child between fork and exec: only async-signal-safe calls, and
 // _exit(127) on any failure, which no tested program returns.
 [[noreturn]] void exec_child(const Run& run, int out_fd, int err_fd, char* const* argv,
-                            std::vector<sock_filter>& filter)
+                             std::vector<sock_filter>& filter)
 {
   if (run.output == Output::closed) {
     ::close(STDOUT_FILENO);
