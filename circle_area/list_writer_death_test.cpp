@@ -171,7 +171,7 @@ void ignore_signal(int /*signal*/) {}
 
 TEST_P(ListWriterInterrupted, LosesNothing)
 {
-  std::string text(256 * 1024, ' ');
+  std::string text(std::size_t{256} * 1024, ' ');
   for (std::size_t i = 0; i < text.size(); ++i) {
     text[i] = static_cast<char>('a' + i % 26);
   }
