@@ -271,9 +271,8 @@ void ListWriter::flush() noexcept
 void ListWriter::fail(std::string_view what, std::string_view reason) const noexcept
 {
   // "circle_area: main:10: write error: No space left on device", built
-  // without allocating. The
-  // file name is the one part of unbounded length, so it is the one cut to
-  // keep the line whole.
+  // without allocating. The file name is the one part of unbounded length,
+  // so it is the one cut to keep the line whole.
   BoundedText<160> tail;
   tail.put(":");
   tail.put(line_);

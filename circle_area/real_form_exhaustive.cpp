@@ -42,7 +42,11 @@ std::mutex report_mutex;
 // Returns what is wrong with the spelling of value, or nullptr.
 const char* fault(float value, std::string_view text)
 {
-  if (text.find_first_of(" |\n\r\t") != std::string_view::npos) {
+  // A plain loop: find_first_of with a set of five costs more than the
+  // spelling itself, and this runs 2^32 times.
+  if (std::any_of(text.begin(), text.end(), [](char c) {
+        return c == ' ' || c == '|' || c == '\n' || c == '\r' || c == '\t';
+      })) {
     return "holds a blank, bar or line break";
   }
   float parsed = 0.0F;
