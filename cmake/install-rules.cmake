@@ -138,4 +138,3 @@ add_test(
 )
 set_tests_properties(release.changelog_names_version PROPERTIES LABELS release
                                                                 TIMEOUT ${default_test_timeout})
-
