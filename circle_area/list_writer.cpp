@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <poll.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 namespace list_writer {
@@ -21,11 +22,6 @@ constexpr std::string_view program_name = "circle_area";
 // leaves it to the kernel: one failure, one message.
 bool close_registered = false;
 bool failure_reported = false;
-
-#ifdef LIST_WRITER_DUMP_COVERAGE
-// The coverage build's counters are written at exit, which _exit skips.
-extern "C" void __gcov_dump();  // NOLINT(bugprone-reserved-identifier): libgcov's name
-#endif
 
 // Blocks until fd can take more output, for a descriptor that a parent
 // handed over in non-blocking mode. Returns 0, or the errno of the wait.
@@ -86,7 +82,7 @@ public:
   {
     // Room for "-2147483648": formatting an int cannot fail here.
     std::array<char, 12> digits{};
-    const char* const end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
     put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
   }
   [[nodiscard]] std::size_t room() const noexcept { return Capacity - size_; }
@@ -133,19 +129,25 @@ template <std::size_t Capacity> void send_message(const BoundedText<Capacity>& m
 // (on NFS, under a disk quota) that no write returned, and once the process
 // has exited nobody could learn of it. The stream, not the bare descriptor,
 // is closed, so that whatever a program embedding the writer left in stdio's
-// buffer goes out first.
+// buffer goes out first. As coreutils' close_stream has it: an error that
+// stdio saw earlier fails the run even when the close itself succeeds, and
+// a close that finds the descriptor already gone fails it only when output
+// was still pending.
 void close_standard_output() noexcept
 {
   if (failure_reported) {
     return;
   }
+  const bool pending = ::__fpending(stdout) != 0;
+  const bool earlier_error = std::ferror(stdout) != 0;
   errno = 0;
-  if (std::fclose(stdout) == 0) {
+  const bool close_failed = std::fclose(stdout) != 0;
+  const int error = close_failed ? errno : 0;
+  if (!earlier_error && !(close_failed && (pending || error != EBADF))) {
     return;
   }
   // No statement failed, so none is named: the output as a whole may not
-  // have been stored.
-  const int error = errno;
+  // have been stored. An earlier error's reason is gone by now.
   BoundedText<160> message;
   message.put(program_name);
   message.put(": write error");
@@ -155,12 +157,8 @@ void close_standard_output() noexcept
   }
   message.put("\n");
   send_message(message);
-#ifdef LIST_WRITER_DUMP_COVERAGE
-  __gcov_dump();
-#endif
   // Exit handlers may not call exit; the status must still say failure.
-  // (Reached, but after the coverage build's counters are written.)
-  ::_exit(EXIT_FAILURE);  // GCOVR_EXCL_LINE
+  ::_exit(EXIT_FAILURE);
 }
 
 }  // namespace
@@ -174,13 +172,22 @@ std::size_t real_form(float value, std::span<char, real_form_max> out) noexcept
   const float magnitude = std::fabs(value);
   const bool fixed = magnitude < 1e7F && (magnitude >= 1e-4F || magnitude == 0.0F);
   char* const first = out.data();
+  // Spelled here rather than by to_chars, whose spelling of a NaN is the
+  // standard library's own ("-nan(ind)", "nan(snan)" in libc++): the sign
+  // is the sign bit, and neither payload nor signalling bit is shown.
+  if (!std::isfinite(value)) {
+    const std::string_view word = std::isnan(value) ? "nan" : "inf";
+    char* end = first;
+    if (std::signbit(value)) {
+      *end++ = '-';
+    }
+    std::memcpy(end, word.data(), word.size());
+    return static_cast<std::size_t>(end - first) + word.size();
+  }
   // Cannot fail: out holds the longest form with two characters to spare.
   char* end = std::to_chars(first, first + out.size() - 2, value,
                             fixed ? std::chars_format::fixed : std::chars_format::scientific)
                   .ptr;
-  if (!std::isfinite(value)) {
-    return static_cast<std::size_t>(end - first);
-  }
   // A whole mantissa gets ".0" so that the value still reads as a real.
   if (fixed) {
     if (std::memchr(first, '.', static_cast<std::size_t>(end - first)) == nullptr) {

@@ -36,6 +36,7 @@ std::string form(float value)
 struct FormCase {
   float value;
   std::string_view expected;
+  std::string_view name{};  // where the expected text alone would not be unique
   friend void PrintTo(const FormCase& c, std::ostream* os) { *os << '"' << c.expected << '"'; }
 };
 
@@ -74,9 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{std::numeric_limits<float>::min(), "1.1754944e-38"},
         FormCase{std::numeric_limits<float>::max(), "3.4028235e+38"},
         FormCase{-std::numeric_limits<float>::max(), "-3.4028235e+38"}, FormCase{inf, "inf"},
-        FormCase{-inf, "-inf"}, FormCase{nan, "nan"}, FormCase{-nan, "-nan"}),
+        FormCase{-inf, "-inf"},
+        // A NaN by its sign bit alone, whatever its payload or signalling
+        // bit, and whatever the standard library would make of it.
+        FormCase{nan, "nan"}, FormCase{-nan, "-nan"},
+        FormCase{std::bit_cast<float>(0x7F800001U), "nan", "signalling_nan"},
+        FormCase{std::bit_cast<float>(0xFF800001U), "-nan", "negative_signalling_nan"},
+        FormCase{std::bit_cast<float>(0x7FFFFFFFU), "nan", "nan_with_every_payload_bit"}),
     [](const testing::TestParamInfo<FormCase>& test_info) {
-      return test_names::from_text(test_info.param.expected);
+      return test_info.param.name.empty() ? test_name::from_text(test_info.param.expected)
+                                          : std::string(test_info.param.name);
     });
 
 // Sends standard output to a temporary file while a test writes statements,

@@ -1,17 +1,20 @@
 // Checks the real form of every one of the 2^32 float bit patterns:
-// it reads back to the identical bits (any NaN to a NaN), it carries a
-// decimal point with a digit after it (or is an infinity or NaN), and it
-// holds nothing that would break a table cell or a line.
+// it reads back to the identical bits (a NaN is spelled "nan" or "-nan" by
+// its sign bit alone), it carries a decimal point with a digit after it (or
+// is an infinity or NaN), and it holds nothing that would break a table
+// cell or a line.
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -39,23 +42,41 @@ std::atomic<std::uint64_t> checked{0};
 std::atomic<std::uint64_t> failed{0};
 std::mutex report_mutex;
 
+// Reads text back as a float, all of it. std::from_chars where the library
+// has it for floats; libc++ 14 has not, and strtof (correctly rounded in
+// glibc, and the C locale's point here) stands in.
+bool read_back(std::string_view text, float& parsed)
+{
+#if defined(__cpp_lib_to_chars)
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  return ec == std::errc{} && end == text.data() + text.size();
+#else
+  std::array<char, real_form_max + 1> terminated{};
+  std::copy(text.begin(), text.end(), terminated.begin());
+  char* end = nullptr;
+  errno = 0;
+  parsed = std::strtof(terminated.data(), &end);
+  // ERANGE comes with the subnormals too, which read back exactly.
+  return end == terminated.data() + text.size() && (errno == 0 || errno == ERANGE);
+#endif
+}
+
 // Returns what is wrong with the spelling of value, or nullptr.
 const char* fault(float value, std::string_view text)
 {
-  // A plain loop: find_first_of with a set of five costs more than the
-  // spelling itself, and this runs 2^32 times.
+  // One pass with the five compared inline: find_first_of with a set of
+  // five costs more than the spelling itself, and this runs 2^32 times.
   if (std::any_of(text.begin(), text.end(), [](char c) {
         return c == ' ' || c == '|' || c == '\n' || c == '\r' || c == '\t';
       })) {
     return "holds a blank, bar or line break";
   }
-  float parsed = 0.0F;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (ec != std::errc{} || end != text.data() + text.size()) {
-    return "does not read back";
-  }
   if (std::isnan(value)) {
-    return std::isnan(parsed) ? nullptr : "NaN reads back as a number";
+    return text == (std::signbit(value) ? "-nan" : "nan") ? nullptr : "NaN not spelled by its sign";
+  }
+  float parsed = 0.0F;
+  if (!read_back(text, parsed)) {
+    return "does not read back";
   }
   if (std::bit_cast<std::uint32_t>(parsed) != std::bit_cast<std::uint32_t>(value)) {
     return "reads back to other bits";
@@ -128,12 +149,14 @@ void show_progress()
 int main()
 {
   const unsigned thread_count = usable_cpus();
-  {
-    std::vector<std::jthread> threads;
-    for (unsigned i = 0; i < thread_count; ++i) {
-      threads.emplace_back(check_chunks);
-    }
-    show_progress();
+  // std::thread rather than std::jthread, which libc++ 14 lacks.
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < thread_count; ++i) {
+    threads.emplace_back(check_chunks);
+  }
+  show_progress();
+  for (std::thread& thread : threads) {
+    thread.join();
   }
   std::printf("real form: %llu values checked, %llu failed (%u threads)\n",
               static_cast<unsigned long long>(checked.load()),

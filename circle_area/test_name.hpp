@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace test_names {
+namespace test_name {
 
 // GoogleTest allows only letters, digits and underscores in a case name: a
 // minus becomes "minus", a plus is dropped and anything else becomes '_', so
@@ -24,4 +24,4 @@ inline std::string from_text(std::string_view text)
   return name;
 }
 
-}  // namespace test_names
+}  // namespace test_name

@@ -46,8 +46,8 @@ endif()
 
 # Benchmarks and source checks run on the build machine only.
 if(NOT CMAKE_CROSSCOMPILING)
-  option(BUILD_BENCHMARKS "Build the benchmarks" ON)
-  if(BUILD_BENCHMARKS)
+  option(circle_area_BUILD_BENCHMARKS "Build the benchmarks" ON)
+  if(circle_area_BUILD_BENCHMARKS)
     add_subdirectory(bench)
   endif()
   include(cmake/lint.cmake)

@@ -1,9 +1,23 @@
-# GoogleTest for the target: Debian's libgtest-dev for native builds, or,
-# where a cross build finds none for its target, built from the sources that
-# Debian's googletest package keeps in /usr/src/googletest.
+# GoogleTest for the target: Debian's libgtest-dev for native builds against
+# libstdc++, or else built from the sources that Debian's googletest package
+# keeps in /usr/src/googletest: where a cross build finds none for its
+# target, and against another C++ library (libc++), which cannot link a
+# GoogleTest built for libstdc++.
 
-find_package(GTest QUIET)
-if(NOT GTest_FOUND AND CMAKE_CROSSCOMPILING AND EXISTS /usr/src/googletest/CMakeLists.txt)
+include(CheckCXXSourceCompiles)
+check_cxx_source_compiles([[
+#include <version>
+#ifndef _LIBCPP_VERSION
+#error not libc++
+#endif
+int main() { return 0; }
+]] STANDARD_LIBRARY_IS_LIBCXX)
+
+if(NOT STANDARD_LIBRARY_IS_LIBCXX)
+  find_package(GTest QUIET)
+endif()
+if(NOT GTest_FOUND AND (CMAKE_CROSSCOMPILING OR STANDARD_LIBRARY_IS_LIBCXX)
+   AND EXISTS /usr/src/googletest/CMakeLists.txt)
   set(BUILD_GMOCK OFF CACHE BOOL "GoogleTest: build gmock" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "GoogleTest: install rules" FORCE)
   add_subdirectory(/usr/src/googletest "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
@@ -16,6 +30,6 @@ if(NOT GTest_FOUND AND CMAKE_CROSSCOMPILING AND EXISTS /usr/src/googletest/CMake
   # package does.
 elseif(NOT GTest_FOUND)
   message(FATAL_ERROR "GoogleTest not found: install Debian's libgtest-dev (googletest for "
-                      "cross builds), or configure with -DBUILD_TESTING=OFF")
+                      "cross builds and libc++), or configure with -DBUILD_TESTING=OFF")
 endif()
 include(GoogleTest)

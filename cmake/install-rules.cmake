@@ -2,7 +2,7 @@
 # .tar.gz and a .deb on Linux, a .zip of hello.exe from the Windows build.
 
 include(GNUInstallDirs)
-set(PACKAGE_MAINTAINER "circle-area maintainers <maintainers@circle-area.invalid>"
+set(circle_area_PACKAGE_MAINTAINER "circle-area maintainers <maintainers@circle-area.invalid>"
     CACHE STRING "Maintainer named in the packages")
 
 if(WIN32)
@@ -75,7 +75,7 @@ precision with pi taken as 3.14159, as an Org-mode table named circle-area.
 hello writes the greeting 'Hello World! ' without a line terminator.")
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_PACKAGE_CONTACT "${PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${circle_area_PACKAGE_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
 # Every directory in the packages as a package manager would make it.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -95,14 +95,14 @@ if(WIN32)
 else()
   set(CPACK_GENERATOR TGZ DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PACKAGE_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${circle_area_PACKAGE_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # Debian's own hello package installs /usr/bin/hello as well.
   set(CPACK_DEBIAN_PACKAGE_CONFLICTS hello)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   # Static programs need nothing; shared ones get their library packages.
-  if(NOT STATIC_PROGRAMS)
+  if(NOT circle_area_STATIC_PROGRAMS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   endif()
 endif()

@@ -53,7 +53,7 @@ set(ignored_argument_lists
 
 # add_output_tests(TARGET target EXPECTED file): target.output, then the same
 # check with each of the ignored argument lists, and target.valgrind where
-# VALGRIND_TESTS is on.
+# circle_area_VALGRIND_TESTS is on.
 function(add_output_tests)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;EXPECTED" "")
   add_output_test(NAME ${arg_TARGET}.output TARGET ${arg_TARGET} EXPECTED "${arg_EXPECTED}")
@@ -69,23 +69,23 @@ endfunction()
 # Runs each program's output test under valgrind's memcheck as well: any
 # error or leak fails it. valgrind misreads a static glibc's start-up, so this
 # needs shared libraries.
-option(VALGRIND_TESTS "Also run the programs' output tests under valgrind" OFF)
-if(VALGRIND_TESTS)
-  if(STATIC_PROGRAMS)
-    message(FATAL_ERROR "VALGRIND_TESTS needs STATIC_PROGRAMS=OFF")
+option(circle_area_VALGRIND_TESTS "Also run the programs' output tests under valgrind" OFF)
+if(circle_area_VALGRIND_TESTS)
+  if(circle_area_STATIC_PROGRAMS)
+    message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs circle_area_STATIC_PROGRAMS=OFF")
   endif()
   if(NOT VALGRIND_PROGRAM)
-    message(FATAL_ERROR "VALGRIND_TESTS needs valgrind (Debian: valgrind)")
+    message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs valgrind (Debian: valgrind)")
   endif()
   set(valgrind_command ${VALGRIND_PROGRAM} -q --error-exitcode=1 --leak-check=full
                        --errors-for-leak-kinds=all)
 endif()
 
 # add_valgrind_test(TARGET target EXPECTED file): target.valgrind, where
-# VALGRIND_TESTS is on.
+# circle_area_VALGRIND_TESTS is on.
 function(add_valgrind_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;EXPECTED" "")
-  if(VALGRIND_TESTS)
+  if(circle_area_VALGRIND_TESTS)
     add_output_test(NAME ${arg_TARGET}.valgrind TARGET ${arg_TARGET} EXPECTED "${arg_EXPECTED}"
                     EMULATOR ${valgrind_command})
     set_tests_properties(${arg_TARGET}.valgrind PROPERTIES LABELS valgrind)

@@ -1,8 +1,11 @@
 // hello: writes the greeting "Hello World! ", with no line terminator.
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #if defined(__unix__)
 #include <poll.h>
@@ -24,15 +27,26 @@ void wait_until_writable()
 }
 
 // "hello: write error: <reason>" on standard error, and the status that
-// tells the caller the greeting did not arrive.
+// tells the caller the greeting did not arrive. The line is put together
+// first and goes out in one write, so that it cannot interleave with
+// another process's messages.
 int report_write_error(int error)
 {
-  std::fputs("hello: write error", stderr);
+  std::array<char, 256> line{};
+  std::size_t used = 0;
+  // A reason too long for the line is cut, leaving room for its end.
+  const auto put = [&](std::string_view text) {
+    const std::size_t n = std::min(text.size(), line.size() - 1 - used);
+    std::memcpy(line.data() + used, text.data(), n);
+    used += n;
+  };
+  put("hello: write error");
   if (error != 0) {
-    std::fputs(": ", stderr);
-    std::fputs(std::strerror(error), stderr);
+    put(": ");
+    put(std::strerror(error));
   }
-  std::fputc('\n', stderr);
+  line[used++] = '\n';
+  std::fwrite(line.data(), 1, used, stderr);
   return 1;
 }
 
