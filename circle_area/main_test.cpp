@@ -38,23 +38,23 @@ std::vector<FaultCase> cases()
         Cut{"cut_before_title_newline", 23, "10"}, Cut{"cut_after_title_line", 24, "12"},
         Cut{"cut_inside_row", 60, "12"}, Cut{"cut_inside_last_row", 110, "12"},
         Cut{"cut_before_last_byte", table.size() - 1, "12"}}) {
-    cases.push_back(FaultCase{.name = cut.name,
-                              .output = Output::file,
-                              .file_size_limit = static_cast<long>(cut.limit),
-                              .message = std::string("circle_area: main:") + cut.statement +
-                                         ": write error: File too large\n",
-                              .output_seen = table.substr(0, cut.limit)});
+    cases.push_back(
+        FaultCase{.name = cut.name,
+                  .run = {.output = Output::file, .file_size_limit = static_cast<long>(cut.limit)},
+                  .message = std::string("circle_area: main:") + cut.statement +
+                             ": write error: File too large\n",
+                  .output_seen = table.substr(0, cut.limit)});
   }
   // Faults the kernel gives rarely, made real by a filter in the child: a
   // write that takes nothing and reports no error (a faulty FUSE file
   // system) must not pass for progress or spin; a wait that fails must end
   // the run; a failed close is the last word on the writes before it.
   const std::string title_failed = "circle_area: main:10: write error: ";
-  cases.push_back(
-      FaultCase{.name = "write_takes_nothing",
-                .output = Output::file,
-                .syscall_faults = {{.call = test_support::Syscall::write, .fd = 1, .error = 0}},
-                .message = title_failed + "Input/output error\n"});
+  cases.push_back(FaultCase{
+      .name = "write_takes_nothing",
+      .run = {.output = Output::file,
+              .syscall_faults = {{.call = test_support::Syscall::write, .fd = 1, .error = 0}}},
+      .message = title_failed + "Input/output error\n"});
   cases.push_back(test_support::failed_wait_case(title_failed + "Cannot allocate memory\n"));
   cases.push_back(
       test_support::failed_close_case("circle_area: write error: Input/output error\n", table));

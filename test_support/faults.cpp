@@ -8,15 +8,11 @@ namespace test_support {
 
 void expect_fault(const std::string& program, const FaultCase& c)
 {
-  if (!c.syscall_faults.empty() && !can_inject_syscall_faults()) {
+  if (!c.run.syscall_faults.empty() && !can_inject_syscall_faults()) {
     GTEST_SKIP() << "system call faults cannot be injected under an emulator";
   }
-  Run run;
+  Run run = c.run;
   run.program = program;
-  run.output = c.output;
-  run.ignore_sigpipe = c.ignore_sigpipe;
-  run.file_size_limit = c.file_size_limit;
-  run.syscall_faults = c.syscall_faults;
   const Outcome outcome = test_support::run(run);
 
   ASSERT_FALSE(outcome.timed_out) << program << " hung";
@@ -29,19 +25,18 @@ void expect_fault(const std::string& program, const FaultCase& c)
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, c.message);
   }
-  if (c.output == Output::file) {
+  if (c.run.output == Output::file) {
     EXPECT_EQ(outcome.out, c.output_seen);
   }
 }
 
 void expect_waits_for_full_pipe(const std::string& program, const std::string& expected)
 {
-  Run run;
-  run.program = program;
-  run.output = Output::full_nonblocking_pipe;
-  const Outcome outcome = test_support::run(run);
+  const Outcome outcome =
+      test_support::run(Run{.program = program, .output = Output::full_nonblocking_pipe});
 
   ASSERT_FALSE(outcome.timed_out) << program << " hung";
+  EXPECT_TRUE(outcome.waited_for_room) << program << " was never seen waiting for room";
   EXPECT_TRUE(outcome.exited) << "signal " << outcome.status;
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
@@ -51,17 +46,17 @@ void expect_waits_for_full_pipe(const std::string& program, const std::string& e
 FaultCase failed_wait_case(std::string message)
 {
   return FaultCase{.name = "wait_for_room_fails",
-                   .output = Output::file,
-                   .syscall_faults = {{.call = Syscall::write, .fd = 1, .error = EAGAIN},
-                                      {.call = Syscall::poll, .error = ENOMEM}},
+                   .run = {.output = Output::file,
+                           .syscall_faults = {{.call = Syscall::write, .fd = 1, .error = EAGAIN},
+                                              {.call = Syscall::poll, .error = ENOMEM}}},
                    .message = std::move(message)};
 }
 
 FaultCase failed_close_case(std::string message, std::string output)
 {
   return FaultCase{.name = "close_fails",
-                   .output = Output::file,
-                   .syscall_faults = {{.call = Syscall::close, .fd = 1, .error = EIO}},
+                   .run = {.output = Output::file,
+                           .syscall_faults = {{.call = Syscall::close, .fd = 1, .error = EIO}}},
                    .message = std::move(message),
                    .output_seen = std::move(output)};
 }
@@ -71,16 +66,16 @@ std::vector<FaultCase> unwritable_output_cases(const std::string& prefix)
   const std::string failed = prefix + "write error: ";
   return {
       FaultCase{.name = "dev_full",
-                .output = Output::dev_full,
+                .run = {.output = Output::dev_full},
                 .message = failed + "No space left on device\n"},
-      FaultCase{
-          .name = "closed", .output = Output::closed, .message = failed + "Bad file descriptor\n"},
+      FaultCase{.name = "closed",
+                .run = {.output = Output::closed},
+                .message = failed + "Bad file descriptor\n"},
       FaultCase{.name = "broken_pipe",
-                .output = Output::broken_pipe,
+                .run = {.output = Output::broken_pipe, .ignore_sigpipe = true},
                 .message = failed + "Broken pipe\n"},
       FaultCase{.name = "broken_pipe_killed_by_sigpipe_silently",
-                .output = Output::broken_pipe,
-                .ignore_sigpipe = false,
+                .run = {.output = Output::broken_pipe},
                 .signal = SIGPIPE},
   };
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,13 +15,12 @@ namespace test_support {
 // with SIGPIPE at its default action, die of the signal and say nothing.
 struct FaultCase {
   const char* name = "";
-  Output output = Output::captured;
-  bool ignore_sigpipe = true;
-  std::optional<long> file_size_limit{};
-  std::vector<SyscallFault> syscall_faults{};  // skipped where they cannot be injected
-  int signal = 0;                              // nonzero: the program must end by this signal
-  std::string message{};                       // otherwise: all of standard error, status 1
-  std::string output_seen{};                   // for Output::file: the bytes that must arrive
+  // The condition; expect_fault fills in the program. System call faults are
+  // skipped where they cannot be injected.
+  Run run{};
+  int signal = 0;             // nonzero: the program must end by this signal
+  std::string message{};      // otherwise: all of standard error, status 1
+  std::string output_seen{};  // for Output::file: the bytes that must arrive
 
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -46,8 +44,9 @@ FaultCase failed_wait_case(std::string message);
 FaultCase failed_close_case(std::string message, std::string output);
 
 // Runs program with standard output on a full non-blocking pipe that is read
-// only after a pause, and requires that expected arrives whole, with status 0
-// and nothing on standard error.
+// only once the program is seen waiting for room, and requires that it was
+// seen waiting and that expected arrives whole, with status 0 and nothing on
+// standard error.
 void expect_waits_for_full_pipe(const std::string& program, const std::string& expected);
 
 inline std::string fault_name(const testing::TestParamInfo<FaultCase>& info)

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -211,9 +213,56 @@ std::vector<sock_filter> fault_filter(const std::vector<SyscallFault>& faults)
   return program;
 }
 
-// The exit status with which the child reports that the kernel refused the
-// filter; no tested program returns it.
-constexpr int filter_refused = 126;
+// The steps of the child's set-up between fork and exec. A failed one is
+// sent to the parent through a close-on-exec pipe, with its errno, as
+// posix_spawn implementations do: an exit status could be the program's own.
+enum class Step : int {
+  redirect_output,
+  redirect_error,
+  signal_mask,
+  signal_actions,
+  file_size_limit,
+  no_new_privileges,
+  seccomp_filter,
+  exec,
+};
+
+const char* step_name(Step step)
+{
+  switch (step) {
+  case Step::redirect_output:
+    return "redirecting standard output";
+  case Step::redirect_error:
+    return "redirecting standard error";
+  case Step::signal_mask:
+    return "clearing the signal mask";
+  case Step::signal_actions:
+    return "resetting the signal actions";
+  case Step::file_size_limit:
+    return "setting the file-size limit";
+  case Step::no_new_privileges:
+    return "setting no_new_privs";
+  case Step::seccomp_filter:
+    return "installing the seccomp filter";
+  case Step::exec:
+    return "executing";
+  }
+  return "starting";
+}
+
+struct ChildFailure {
+  Step step;
+  int error;
+};
+
+[[noreturn]] void fail_in_child(int report_fd, Step step) noexcept
+{
+  const ChildFailure failure{step, errno};
+  // A few bytes into an empty pipe go in one piece; if even that fails, the
+  // parent sees the exit status alone.
+  static_cast<void>(::write(report_fd, &failure, sizeof failure));
+  ::_exit(127);
+}
 
 void set_signal(int signal, void (*action)(int)) noexcept
 {
@@ -223,39 +272,187 @@ void set_signal(int signal, void (*action)(int)) noexcept
   ::sigaction(signal, &sa, nullptr);
 }
 
-// In the child between fork and exec: only async-signal-safe calls, and
-// _exit(127) on any failure, which no tested program returns.
-[[noreturn]] void exec_child(const Run& run, int out_fd, int err_fd, char* const* argv,
-                             std::vector<sock_filter>& filter)
+// In the child between fork and exec: only async-signal-safe calls, and a
+// failure goes to report_fd (see Step).
+[[noreturn]] void exec_child(const Run& run, int out_fd, int err_fd, int report_fd,
+                             char* const* argv, std::vector<sock_filter>& filter)
 {
   if (run.output == Output::closed) {
     ::close(STDOUT_FILENO);
   } else if (::dup2(out_fd, STDOUT_FILENO) < 0) {
-    ::_exit(127);
+    fail_in_child(report_fd, Step::redirect_output);
   }
   if (::dup2(err_fd, STDERR_FILENO) < 0) {
-    ::_exit(127);
+    fail_in_child(report_fd, Step::redirect_error);
   }
-  set_signal(SIGPIPE, run.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+  // A test that blocked, ignored or caught a signal hands none of that on:
+  // exec keeps a blocked mask and ignored signals.
+  sigset_t none;
+  ::sigemptyset(&none);
+  if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) {
+    fail_in_child(report_fd, Step::signal_mask);
+  }
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    ::sigemptyset(&sa.sa_mask);
+    // SIGKILL, SIGSTOP and the C library's own signals refuse with EINVAL.
+    if (::sigaction(signal, &sa, nullptr) != 0 && errno != EINVAL) {
+      fail_in_child(report_fd, Step::signal_actions);
+    }
+  }
+  if (run.ignore_sigpipe) {
+    set_signal(SIGPIPE, SIG_IGN);
+  }
   if (run.file_size_limit) {
     set_signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{static_cast<rlim_t>(*run.file_size_limit),
                        static_cast<rlim_t>(*run.file_size_limit)};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-      ::_exit(127);
+      fail_in_child(report_fd, Step::file_size_limit);
     }
   }
   if (!filter.empty()) {
     // Unprivileged, a filter needs no_new_privs; it also keeps set-user-ID
     // programs from running under it.
     const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
-      ::_exit(filter_refused);
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+      fail_in_child(report_fd, Step::no_new_privileges);
+    }
+    if (::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      fail_in_child(report_fd, Step::seccomp_filter);
     }
   }
   ::execv(argv[0], argv);
-  ::_exit(127);
+  fail_in_child(report_fd, Step::exec);
+}
+
+// The child, killed and reaped if the parent leaves early (an exception),
+// so that no test leaves a process behind.
+class Child {
+public:
+  explicit Child(pid_t pid) noexcept : pid_(pid) {}
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  Child(Child&&) = delete;
+  Child& operator=(Child&&) = delete;
+  ~Child()
+  {
+    if (!reaped_) {
+      ::kill(pid_, SIGKILL);
+      static_cast<void>(wait());
+    }
+  }
+  [[nodiscard]] pid_t pid() const noexcept { return pid_; }
+  // Waits for the child to end; returns its wait status, or -1 with errno.
+  int wait() noexcept
+  {
+    int wstatus = 0;
+    while (::waitpid(pid_, &wstatus, 0) < 0) {
+      if (errno != EINTR) {
+        return -1;
+      }
+    }
+    reaped_ = true;
+    return wstatus;
+  }
+
+private:
+  pid_t pid_;
+  bool reaped_ = false;
+};
+
+// Reads what the child reported before exec: nothing if the exec succeeded.
+std::optional<ChildFailure> read_child_failure(int fd)
+{
+  ChildFailure failure{};
+  std::size_t got = 0;
+  while (got < sizeof failure) {
+    const ssize_t n = ::read(fd, reinterpret_cast<char*>(&failure) + got, sizeof failure - got);
+    if (n == 0) {
+      break;
+    }
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw_errno("reading the child's start-up report");
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  if (got == 0) {
+    return std::nullopt;
+  }
+  if (got != sizeof failure) {
+    throw std::runtime_error("the child's start-up report was cut short");
+  }
+  return failure;
+}
+
+// What the kernel shows of the child: still at work, waiting for its
+// standard output to take more, or gone.
+enum class ChildState { busy, waiting_for_room, gone };
+
+std::string first_line(const std::string& path)
+{
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+ChildState child_state(pid_t pid)
+{
+  const std::string proc = "/proc/" + std::to_string(pid) + "/";
+  // The state follows the command name, which is in parentheses and may
+  // itself hold them.
+  const std::string stat = first_line(proc + "stat");
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= stat.size() || stat[name_end + 2] == 'Z' ||
+      stat[name_end + 2] == 'X') {
+    return ChildState::gone;
+  }
+  if (runs_under_emulator()) {
+    // qemu-user makes the target's poll a poll of the host, which
+    // /proc/<pid>/syscall numbers as the host does, not as this target
+    // does; the kernel function that the wait sleeps in is the host's in
+    // either case.
+    return first_line(proc + "wchan").find("poll") != std::string::npos
+               ? ChildState::waiting_for_room
+               : ChildState::busy;
+  }
+  // The number of the system call it is blocked in, or "running".
+  std::istringstream call(first_line(proc + "syscall"));
+  long number = -1;
+  call >> number;
+  for (const long wait : syscall_numbers(Syscall::poll)) {
+    if (number == wait) {
+      return ChildState::waiting_for_room;
+    }
+  }
+  return ChildState::busy;
+}
+
+// Waits until the child is seen waiting for room, or is gone; returns
+// whether it was seen waiting. Looks again every millisecond: the state is
+// what is waited for, and the deadline only ends a child that never gets
+// there.
+bool await_wait_for_room(pid_t pid, std::chrono::steady_clock::time_point deadline)
+{
+  for (;;) {
+    switch (child_state(pid)) {
+    case ChildState::waiting_for_room:
+      return true;
+    case ChildState::gone:
+      return false;
+    case ChildState::busy:
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 // Reads both pipes to their ends without letting either fill up and stall
@@ -333,7 +530,9 @@ Outcome run(const Run& run)
 
   Pipe out;
   Pipe err;
+  Pipe report;
   open_pipe(err);
+  open_pipe(report);
   Fd full;
   std::optional<TempFile> file;
   int child_out = -1;
@@ -372,36 +571,34 @@ Outcome run(const Run& run)
     throw_errno("fork");
   }
   if (pid == 0) {
-    exec_child(run, child_out, err.write.get(), argv.data(), filter);
+    exec_child(run, child_out, err.write.get(), report.write.get(), argv.data(), filter);
   }
+  Child child(pid);
   // The parent keeps only the read ends, so that the pipes reach end of
   // file when the child is done.
   out.write.reset();
   err.write.reset();
+  report.write.reset();
   full.reset();
 
+  if (const auto failure = read_child_failure(report.read.get())) {
+    throw std::system_error(failure->error, std::generic_category(),
+                            "starting " + run.program + ": " + step_name(failure->step));
+  }
   Outcome outcome;
   if (run.output == Output::full_nonblocking_pipe) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(run.drain_delay_ms));
+    outcome.waited_for_room = await_wait_for_room(pid, deadline);
   }
   if (!drain(out.read.get(), err.read.get(), outcome, deadline)) {
     outcome.timed_out = true;
     ::kill(pid, SIGKILL);
   }
-  int wstatus = 0;
-  while (::waitpid(pid, &wstatus, 0) < 0) {
-    if (errno != EINTR) {
-      throw_errno("waitpid");
-    }
+  const int wstatus = child.wait();
+  if (wstatus < 0) {
+    throw_errno("waitpid");
   }
   outcome.exited = WIFEXITED(wstatus);
   outcome.status = outcome.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
-  if (outcome.exited && outcome.status == 127) {
-    throw std::runtime_error("could not start " + run.program);
-  }
-  if (outcome.exited && outcome.status == filter_refused && !filter.empty()) {
-    throw std::runtime_error("the kernel refused the seccomp filter for " + run.program);
-  }
   if (file) {
     outcome.out = read_file(file->path());
   }

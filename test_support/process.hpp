@@ -16,7 +16,8 @@ enum class Output {
   broken_pipe,  // a pipe whose reader is gone before the child starts
   file,         // a temporary regular file, read back afterwards
   // A non-blocking pipe that is full before the child starts and is read only
-  // after drain_delay_ms: the child must wait for room, not give up.
+  // once the child is seen waiting for room (or is gone): it must wait, not
+  // give up.
   full_nonblocking_pipe,
 };
 
@@ -40,35 +41,41 @@ bool runs_under_emulator();
 // own system calls the filter would catch instead of the program's.
 bool can_inject_syscall_faults();
 
+// What to run and under which conditions. The child starts with every
+// signal at its default action and none blocked, whatever the test process
+// has, and then gets only what is asked for here.
 struct Run {
-  std::string program;
-  std::vector<std::string> args;
+  std::string program{};
+  std::vector<std::string> args{};
   Output output = Output::captured;
   // SIGPIPE ignored in the child, so that writing to a broken pipe fails
   // with EPIPE instead of killing it; otherwise it has its default action.
   bool ignore_sigpipe = false;
   // A limit in bytes on the files the child writes, with SIGXFSZ ignored so
   // that a write beyond it fails with EFBIG.
-  std::optional<long> file_size_limit;
+  std::optional<long> file_size_limit{};
   // System calls that fail in the child (see SyscallFault).
-  std::vector<SyscallFault> syscall_faults;
+  std::vector<SyscallFault> syscall_faults{};
   // A child still running after this long is killed and reported.
   int timeout_seconds = 30;
-  // For Output::full_nonblocking_pipe: how long the pipe stays full.
-  int drain_delay_ms = 300;
 };
 
 struct Outcome {
   bool exited = false;     // false: ended by a signal
   int status = -1;         // the exit status, or the signal number
   bool timed_out = false;  // killed for running past its timeout
-  std::string out;         // standard output, when captured or sent to a file
-                           // (without the bytes that filled a full pipe)
-  std::string err;         // standard error
+  // For Output::full_nonblocking_pipe: seen waiting for room (blocked in
+  // poll) before the pipe was read.
+  bool waited_for_room = false;
+  std::string out;  // standard output, when captured or sent to a file
+                    // (without the bytes that filled a full pipe)
+  std::string err;  // standard error
 };
 
 // Starts the child, waits for it and returns what it wrote and how it ended.
-// Throws std::system_error if the child cannot be started.
+// Throws std::system_error if the child cannot be started, naming the step
+// that failed before the program ran (a redirection, a limit, the filter, the
+// exec) with its errno. No child outlives the call, whatever it throws.
 Outcome run(const Run& run);
 
 // The whole content of a file, for golden comparisons.
