@@ -1,24 +1,15 @@
-# Runs the Windows build's programs under Wine for its tests: a 32-bit prefix
-# inside the build tree, created once by a fixture, one wine server for the
-# whole run, and Wine's own diagnostics silenced so that only the program's
-# output is compared.
+# The Windows build's Wine session for its tests: the emulator itself, with
+# its prefix and environment (wine_env), is set by the toolchain file; here
+# the prefix is created once by a fixture, and one wine server serves the
+# whole run.
 
-find_program(WINE_PROGRAM wine)
 find_program(WINESERVER_PROGRAM wineserver)
-if(NOT WINE_PROGRAM OR NOT WINESERVER_PROGRAM)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT WINESERVER_PROGRAM)
   message(STATUS "wine not found: the Windows tests cannot run "
                  "(install Debian's wine and wine32:i386)")
   return()
 endif()
-
 set(wine_prefix "${CMAKE_BINARY_DIR}/wine-prefix")
-set(wine_env
-    "WINEPREFIX=${wine_prefix}" WINEARCH=win32 WINEDEBUG=-all
-    "WINEDLLOVERRIDES=mscoree,mshtml=")
-# env(1), not cmake -E env: CMake puts /dev/null in place of a closed
-# standard output, which would hide the program's failure to write it.
-find_program(ENV_PROGRAM env REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${ENV_PROGRAM} ${wine_env} ${WINE_PROGRAM})
 
 # One wine server and the prefix's services for the whole run, started by a
 # fixture and stopped by a cleanup fixture (see the script): a start of Wine

@@ -12,12 +12,38 @@ if(windows_missing)
   skip_test("the Windows build needs Debian's ${packages}")
 endif()
 
+# The host's compiler and linker flags are for the host's compiler. A
+# packager's (dpkg-buildflags' LDFLAGS, as dh exports them, hold
+# -Wl,-z,relro) would reach MinGW's, which refuses them; the nested tree
+# takes none.
+foreach(variable CFLAGS CXXFLAGS CPPFLAGS LDFLAGS)
+  unset(ENV{${variable}})
+endforeach()
+
+# CMake reads a toolchain file and the flags only when it first configures a
+# tree: a tree configured from other presets or another toolchain file, or
+# left by an older version of this script, is configured afresh.
+file(SHA256 "${SOURCE_DIR}/CMakePresets.json" presets_hash)
+file(SHA256 "${SOURCE_DIR}/cmake/toolchains/windows-i686.cmake" toolchain_hash)
+set(configured_from "${presets_hash} ${toolchain_hash}\n")
+set(stamp "${BUILD_DIR}/configured-from.txt")
+set(fresh "")
+if(EXISTS "${BUILD_DIR}/CMakeCache.txt")
+  set(stamped "")
+  if(EXISTS "${stamp}")
+    file(READ "${stamp}" stamped)
+  endif()
+  if(NOT stamped STREQUAL configured_from)
+    set(fresh --fresh)
+  endif()
+endif()
+
 # The windows workflow's three steps, with the build tree moved (a test
 # preset cannot be pointed at another tree). Every test there has its own
 # timeout.
 foreach(step configure build test)
   if(step STREQUAL "configure")
-    set(command "${CMAKE_COMMAND}" --preset windows -B "${BUILD_DIR}")
+    set(command "${CMAKE_COMMAND}" --preset windows -B "${BUILD_DIR}" ${fresh})
   elseif(step STREQUAL "build")
     set(command "${CMAKE_COMMAND}" --build "${BUILD_DIR}")
   else()
@@ -27,5 +53,8 @@ foreach(step configure build test)
   execute_process(COMMAND ${command} WORKING_DIRECTORY "${SOURCE_DIR}" RESULT_VARIABLE status)
   if(NOT status STREQUAL "0")
     message(FATAL_ERROR "the Windows ${step} step failed (status ${status})")
+  endif()
+  if(step STREQUAL "configure")
+    file(WRITE "${stamp}" "${configured_from}")
   endif()
 endforeach()

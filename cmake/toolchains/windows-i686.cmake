@@ -12,3 +12,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Wine runs the built programs for the tests, as qemu does for the Linux
+# cross builds: a 32-bit prefix inside the build tree, and Wine's own
+# diagnostics silenced so that only the program's output is compared.
+# Through env(1), not cmake -E env: CMake puts /dev/null in place of a closed
+# standard output, which would hide the program's failure to write it.
+# Without Wine there is no emulator, and the tests that need one say so.
+find_program(WINE_PROGRAM wine)
+find_program(ENV_PROGRAM env)
+if(WINE_PROGRAM AND ENV_PROGRAM)
+  set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" WINEARCH=win32 WINEDEBUG=-all
+               "WINEDLLOVERRIDES=mscoree,mshtml=")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ENV_PROGRAM} ${wine_env} ${WINE_PROGRAM})
+endif()
