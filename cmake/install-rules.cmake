@@ -138,3 +138,13 @@ add_test(
 )
 set_tests_properties(release.changelog_names_version PROPERTIES LABELS release
                                                                 TIMEOUT ${default_test_timeout})
+
+# The release's time, which the man pages and packages carry, read from the
+# changelog as date(1) would read it.
+add_test(
+  NAME release.changelog_date
+  COMMAND ${CMAKE_COMMAND} "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
+          "-DWORK_DIR=${PROJECT_BINARY_DIR}/source-date-test"
+          -P "${PROJECT_SOURCE_DIR}/cmake/scripts/source_date_test.cmake"
+)
+set_tests_properties(release.changelog_date PROPERTIES LABELS release TIMEOUT ${default_test_timeout})
