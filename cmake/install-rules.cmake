@@ -85,8 +85,26 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/packaging/cpack-config.cmake")
 set(CPACK_CIRCLE_AREA_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_CIRCLE_AREA_BINARY_DIR "${PROJECT_BINARY_DIR}")
-# The .deb's members get fixed modes once it is made (see the file).
+# Directory modes, member owners and the .deb's member headers are fixed,
+# whoever builds them and under whatever umask (see the files).
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/cpack-pre-build.cmake")
 set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/cpack-post-build.cmake")
+
+# The source release, from `cpack --config CPackSourceConfig.cmake` (the
+# package_source target): one circle-area-<version>.tar.gz holding exactly
+# the files that git tracks, under circle-area-<version>/. cpack copies what
+# it is pointed at, so it is pointed at a staging folder that
+# packaging/cpack-config.cmake fills from `git ls-files` when cpack runs;
+# never the source tree, which may hold build trees, a Wine prefix or a
+# builder's own files.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "circle-area-${PROJECT_VERSION}")
+set(CPACK_CIRCLE_AREA_SOURCE_STAGE "${PROJECT_BINARY_DIR}/source-release")
+set(CPACK_SOURCE_INSTALLED_DIRECTORIES "${CPACK_CIRCLE_AREA_SOURCE_STAGE};/")
+# Nothing staged is left out: every tracked file belongs in the release.
+set(CPACK_SOURCE_IGNORE_FILES "")
+find_program(GIT_PROGRAM git)
+set(CPACK_CIRCLE_AREA_GIT "${GIT_PROGRAM}")
 set(CPACK_CIRCLE_AREA_AR "${CMAKE_AR}")
 
 if(WIN32)

@@ -1,25 +1,58 @@
-# Run by cpack after it has made the packages (CPACK_POST_BUILD_SCRIPTS).
+# Run by cpack after it has made the packages (CPACK_POST_BUILD_SCRIPTS), so
+# that nothing of the builder's surroundings stays in them.
+#
+# A .tar.gz (the binary one and the source release) records its members'
+# owner, and CMake's archive writer takes the builder's user and group: two
+# users would make two archives. Each is unpacked and packed again with
+# GNU tar, every member owned by root (0/0), in name order, with the
+# release's time, and compressed with gzip -n, which keeps the name and time
+# out of its header.
 #
 # cpack writes a .deb's three members (debian-binary, control.tar.gz,
 # data.tar.gz) to disk first and records each member's file mode in the ar
 # header, so the builder's umask would end up in the package. The members
 # are put back with GNU ar in deterministic mode: mode 644, owner root, time
 # 0, whoever builds it. What they hold is not touched.
+include("${CPACK_CIRCLE_AREA_SOURCE_DIR}/cmake/source-date.cmake")
+source_date_epoch(epoch "${CPACK_CIRCLE_AREA_SOURCE_DIR}")
+set(directory_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                   WORLD_EXECUTE)
+
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-  if(NOT package MATCHES "\\.deb$")
-    continue()
-  endif()
   set(work "${package}.members")
   file(REMOVE_RECURSE "${work}")
   file(MAKE_DIRECTORY "${work}")
-  execute_process(COMMAND "${CPACK_CIRCLE_AREA_AR}" t "${package}"
-                  OUTPUT_VARIABLE members OUTPUT_STRIP_TRAILING_WHITESPACE
-                  COMMAND_ERROR_IS_FATAL ANY)
-  string(REPLACE "\n" ";" members "${members}")
-  execute_process(COMMAND "${CPACK_CIRCLE_AREA_AR}" x "${package}" WORKING_DIRECTORY "${work}"
-                  COMMAND_ERROR_IS_FATAL ANY)
-  file(REMOVE "${package}")
-  execute_process(COMMAND "${CPACK_CIRCLE_AREA_AR}" rcD "${package}" ${members}
-                  WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
+  if(package MATCHES "\\.tar\\.gz$")
+    find_program(TAR_PROGRAM tar REQUIRED)
+    find_program(GZIP_PROGRAM gzip REQUIRED)
+    # -p: the modes as recorded, not as this umask would have them.
+    execute_process(COMMAND "${TAR_PROGRAM}" -xpzf "${package}" -C "${work}"
+                    COMMAND_ERROR_IS_FATAL ANY)
+    file(GLOB members RELATIVE "${work}" "${work}/*")
+    # A folder that the archive holds no entry for was made under the umask.
+    file(GLOB_RECURSE directories LIST_DIRECTORIES true "${work}/*")
+    foreach(directory IN LISTS directories)
+      if(IS_DIRECTORY "${directory}" AND NOT IS_SYMLINK "${directory}")
+        file(CHMOD "${directory}" DIRECTORY_PERMISSIONS ${directory_mode})
+      endif()
+    endforeach()
+    file(REMOVE "${package}")
+    execute_process(
+      COMMAND "${TAR_PROGRAM}" -c --format=gnu --sort=name --owner=root:0 --group=root:0
+              "--mtime=@${epoch}" -C "${work}" ${members}
+      COMMAND "${GZIP_PROGRAM}" -9n
+      OUTPUT_FILE "${package}"
+      COMMAND_ERROR_IS_FATAL ANY)
+  elseif(package MATCHES "\\.deb$")
+    execute_process(COMMAND "${CPACK_CIRCLE_AREA_AR}" t "${package}"
+                    OUTPUT_VARIABLE members OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
+    string(REPLACE "\n" ";" members "${members}")
+    execute_process(COMMAND "${CPACK_CIRCLE_AREA_AR}" x "${package}" WORKING_DIRECTORY "${work}"
+                    COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE "${package}")
+    execute_process(COMMAND "${CPACK_CIRCLE_AREA_AR}" rcD "${package}" ${members}
+                    WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
+  endif()
   file(REMOVE_RECURSE "${work}")
 endforeach()
