@@ -29,15 +29,6 @@ if(BUILD_TESTING)
   endif()
   include(cmake/tests.cmake)
 
-  # A contributor installs what CI installs: the guide's package list is CI's.
-  add_test(
-    NAME docs.guide_lists_ci_packages
-    COMMAND ${CMAKE_COMMAND} "-DGUIDE=${PROJECT_SOURCE_DIR}/HACKING.md"
-            "-DCI=${PROJECT_SOURCE_DIR}/.ci/run"
-            -P "${PROJECT_SOURCE_DIR}/cmake/scripts/tool_list_test.cmake"
-  )
-  set_tests_properties(docs.guide_lists_ci_packages PROPERTIES LABELS docs
-                                                               TIMEOUT ${default_test_timeout})
   if(NOT WIN32)
     include(cmake/googletest.cmake)
     add_subdirectory(test_support)

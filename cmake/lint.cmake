@@ -30,6 +30,8 @@ endif()
 # Warnings and errors fail it; style notes and info do not.
 file(GLOB shell_scripts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/.ci/*"
      "${PROJECT_SOURCE_DIR}/bench/*.sh")
+# The package list beside the scripts is data, not a script.
+list(FILTER shell_scripts EXCLUDE REGEX "\\.txt$")
 find_program(SHELLCHECK_PROGRAM shellcheck)
 add_feature_info("Shell script check" SHELLCHECK_PROGRAM
                  "shellcheck target: the scripts in .ci/ and bench/ (Debian: shellcheck)")

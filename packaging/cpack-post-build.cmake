@@ -8,6 +8,11 @@
 # release's time, and compressed with gzip -n, which keeps the name and time
 # out of its header.
 #
+# A .zip records the builder's user and group as well, in the "ux" extra
+# field (0x7875) of each member's local and central header: version 1, then
+# a 4-byte user id and a 4-byte group id. Both are overwritten with 0 in
+# place; nothing moves, and no checksum covers them.
+#
 # cpack writes a .deb's three members (debian-binary, control.tar.gz,
 # data.tar.gz) to disk first and records each member's file mode in the ar
 # header, so the builder's umask would end up in the package. The members
@@ -43,6 +48,33 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
       COMMAND "${GZIP_PROGRAM}" -9n
       OUTPUT_FILE "${package}"
       COMMAND_ERROR_IS_FATAL ANY)
+  elseif(package MATCHES "\\.zip$")
+    find_program(DD_PROGRAM dd REQUIRED)
+    file(READ "${package}" bytes HEX)
+    set(field "75780b000104")
+    string(LENGTH "${field}" field_length)
+    set(start 0)
+    while(TRUE)
+      string(SUBSTRING "${bytes}" ${start} -1 rest)
+      string(FIND "${rest}" "${field}" found)
+      if(found LESS 0)
+        break()
+      endif()
+      math(EXPR at "${start} + ${found}")
+      math(EXPR start "${at} + 1")
+      math(EXPR odd "${at} % 2")
+      math(EXPR gid_size_at "${at} + ${field_length} + 8")
+      string(SUBSTRING "${bytes}" ${gid_size_at} 2 gid_size)
+      if(odd OR NOT gid_size STREQUAL "04")
+        continue()  # the same digits across a byte boundary, or another field
+      endif()
+      math(EXPR uid_offset "(${at} + ${field_length}) / 2")
+      math(EXPR gid_offset "${uid_offset} + 5")
+      foreach(offset ${uid_offset} ${gid_offset})
+        execute_process(COMMAND "${DD_PROGRAM}" if=/dev/zero "of=${package}" bs=1 seek=${offset}
+                                count=4 conv=notrunc status=none COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    endwhile()
   elseif(package MATCHES "\\.deb$")
     execute_process(COMMAND "${CPACK_CIRCLE_AREA_AR}" t "${package}"
                     OUTPUT_VARIABLE members OUTPUT_STRIP_TRAILING_WHITESPACE
