@@ -10,7 +10,11 @@
    Each run starts from a fresh copy of PROGRAM's file: how much of a file a
    start-up maps, and so touches, depends on how its pages sit in the page
    cache, and a file just written sits the same way every time. Written in C
-   so that the parent stays small. */
+   so that the parent stays small.
+
+   With PEAK_RSS_SPREAD set in the environment (to any value), the lowest
+   and highest peak of the runs also go to standard error, to show how far
+   they spread. */
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
