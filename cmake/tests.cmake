@@ -114,7 +114,7 @@ add_feature_info("Man page checks" MAN_PROGRAM
 # warnings on.
 function(add_man_test page)
   get_filename_component(name "${page}" NAME)
-  add_test(NAME man.${name} COMMAND ${CMAKE_COMMAND} "-DPAGE=${page}" -P
+  add_test(NAME man.${name} COMMAND ${CMAKE_COMMAND} "-DPAGE=${page}" "-DMAN=${MAN_PROGRAM}" -P
                                      "${PROJECT_SOURCE_DIR}/cmake/scripts/man_test.cmake")
   set_tests_properties(man.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" LABELS man
                                               TIMEOUT ${default_test_timeout})

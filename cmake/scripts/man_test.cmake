@@ -1,18 +1,18 @@
-# Script: cmake -DPAGE=... -P man_test.cmake
+# Script: cmake -DPAGE=... -DMAN=... -P man_test.cmake
 # Renders a man page with man(1), warnings on, and requires a clean render
-# that has the sections a reader looks for. Without man the test reports
-# itself skipped, unless the environment sets REQUIRE_OPTIONAL_TESTS.
+# that has the sections a reader looks for. MAN is the man that configuring
+# found; without it the test reports itself skipped, unless the environment
+# sets REQUIRE_OPTIONAL_TESTS.
 
 include("${CMAKE_CURRENT_LIST_DIR}/skip_test.cmake")
 
-find_program(MAN_PROGRAM man)
-if(NOT MAN_PROGRAM)
+if(NOT MAN OR NOT EXISTS "${MAN}")
   skip_test("man not found; install Debian's man-db to run this test")
 endif()
 
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env MANWIDTH=80 LC_ALL=C.UTF-8
-          "${MAN_PROGRAM}" --warnings -l "${PAGE}"
+          "${MAN}" --warnings -l "${PAGE}"
   OUTPUT_VARIABLE page
   ERROR_VARIABLE warnings
   RESULT_VARIABLE status

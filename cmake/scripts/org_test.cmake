@@ -1,14 +1,13 @@
-# Script: cmake -DPROGRAM=... [-DEMULATOR=a|b] -DDOCUMENT=... -DDRIVER=...
-#         -DWORK_DIR=... -P org_test.cmake
+# Script: cmake -DPROGRAM=... [-DEMULATOR=a|b] -DEMACS=... -DDOCUMENT=...
+#         -DDRIVER=... -DWORK_DIR=... -P org_test.cmake
 # Runs the Org document in Emacs batch mode with the built program first on
 # PATH as circle_area (a wrapper that starts it under EMULATOR, where one is
-# given). Without Emacs the test reports itself skipped, unless the
-# environment sets REQUIRE_OPTIONAL_TESTS.
+# given). EMACS is the Emacs that configuring found; without it the test
+# reports itself skipped, unless the environment sets REQUIRE_OPTIONAL_TESTS.
 
 include("${CMAKE_CURRENT_LIST_DIR}/skip_test.cmake")
 
-find_program(EMACS emacs)
-if(NOT EMACS)
+if(NOT EMACS OR NOT EXISTS "${EMACS}")
   skip_test("emacs not found; install Debian's emacs-nox to run this test")
 endif()
 
