@@ -43,7 +43,8 @@ std::string radius_name(std::uint32_t pattern)
 {
   std::array<char, 32> digits{};
   const char* const end =
-      std::to_chars(digits.begin(), digits.end(), std::bit_cast<float>(pattern)).ptr;
+      std::to_chars(digits.data(), digits.data() + digits.size(), std::bit_cast<float>(pattern))
+          .ptr;
   return "radius_" + test_name::from_text(std::string_view(
                          digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
