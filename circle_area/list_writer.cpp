@@ -165,12 +165,6 @@ void close_standard_output() noexcept
 
 std::size_t real_form(float value, std::span<char, real_form_max> out) noexcept
 {
-  // The shortest decimal of a float is at least 1e-4 exactly when the float is
-  // at least 1e-4F (that decimal reads back to it), and below 1e7 exactly
-  // when the float is below 1e7F, so these comparisons choose the notation by
-  // the decimal exponent of the digits that will be written.
-  const float magnitude = std::fabs(value);
-  const bool fixed = magnitude < 1e7F && (magnitude >= 1e-4F || magnitude == 0.0F);
   char* const first = out.data();
   // Spelled here rather than by to_chars, whose spelling of a NaN is the
   // standard library's own ("-nan(ind)", "nan(snan)" in libc++): the sign
@@ -184,6 +178,12 @@ std::size_t real_form(float value, std::span<char, real_form_max> out) noexcept
     std::memcpy(end, word.data(), word.size());
     return static_cast<std::size_t>(end - first) + word.size();
   }
+  // The shortest decimal of a float is at least 1e-4 exactly when the float is
+  // at least 1e-4F (that decimal reads back to it), and below 1e7 exactly
+  // when the float is below 1e7F, so these comparisons choose the notation by
+  // the decimal exponent of the digits that will be written.
+  const float magnitude = std::fabs(value);
+  const bool fixed = magnitude < 1e7F && (magnitude >= 1e-4F || magnitude == 0.0F);
   // Cannot fail: out holds the longest form with two characters to spare.
   char* end = std::to_chars(first, first + out.size() - 2, value,
                             fixed ? std::chars_format::fixed : std::chars_format::scientific)

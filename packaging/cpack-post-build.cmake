@@ -20,8 +20,6 @@
 # 0, whoever builds it. What they hold is not touched.
 include("${CPACK_CIRCLE_AREA_SOURCE_DIR}/cmake/source-date.cmake")
 source_date_epoch(epoch "${CPACK_CIRCLE_AREA_SOURCE_DIR}")
-set(directory_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
-                   WORLD_EXECUTE)
 
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   set(work "${package}.members")
@@ -34,17 +32,13 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     execute_process(COMMAND "${TAR_PROGRAM}" -xpzf "${package}" -C "${work}"
                     COMMAND_ERROR_IS_FATAL ANY)
     file(GLOB members RELATIVE "${work}" "${work}/*")
-    # A folder that the archive holds no entry for was made under the umask.
-    file(GLOB_RECURSE directories LIST_DIRECTORIES true "${work}/*")
-    foreach(directory IN LISTS directories)
-      if(IS_DIRECTORY "${directory}" AND NOT IS_SYMLINK "${directory}")
-        file(CHMOD "${directory}" DIRECTORY_PERMISSIONS ${directory_mode})
-      endif()
-    endforeach()
     file(REMOVE "${package}")
+    # A folder that the archive holds no entry for (its top folder) was made
+    # under this umask; --mode gives every folder 0755 and every file 0644,
+    # or 0755 where it was executable, as the staged files already are.
     execute_process(
       COMMAND "${TAR_PROGRAM}" -c --format=gnu --sort=name --owner=root:0 --group=root:0
-              "--mtime=@${epoch}" -C "${work}" ${members}
+              --mode=u+rw,go+rX,go-w "--mtime=@${epoch}" -C "${work}" ${members}
       COMMAND "${GZIP_PROGRAM}" -9n
       OUTPUT_FILE "${package}"
       COMMAND_ERROR_IS_FATAL ANY)

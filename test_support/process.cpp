@@ -264,12 +264,13 @@ struct ChildFailure {
   ::_exit(127);
 }
 
-void set_signal(int signal, void (*action)(int)) noexcept
+// Returns whether sigaction took it (errno says why not).
+bool set_signal(int signal, void (*action)(int)) noexcept
 {
   struct sigaction sa {};
   sa.sa_handler = action;
   ::sigemptyset(&sa.sa_mask);
-  ::sigaction(signal, &sa, nullptr);
+  return ::sigaction(signal, &sa, nullptr) == 0;
 }
 
 // In the child between fork and exec: only async-signal-safe calls, and a
@@ -293,19 +294,16 @@ void set_signal(int signal, void (*action)(int)) noexcept
     fail_in_child(report_fd, Step::signal_mask);
   }
   for (int signal = 1; signal < NSIG; ++signal) {
-    struct sigaction sa {};
-    sa.sa_handler = SIG_DFL;
-    ::sigemptyset(&sa.sa_mask);
     // SIGKILL, SIGSTOP and the C library's own signals refuse with EINVAL.
-    if (::sigaction(signal, &sa, nullptr) != 0 && errno != EINVAL) {
+    if (!set_signal(signal, SIG_DFL) && errno != EINVAL) {
       fail_in_child(report_fd, Step::signal_actions);
     }
   }
   if (run.ignore_sigpipe) {
-    set_signal(SIGPIPE, SIG_IGN);
+    static_cast<void>(set_signal(SIGPIPE, SIG_IGN));
   }
   if (run.file_size_limit) {
-    set_signal(SIGXFSZ, SIG_IGN);
+    static_cast<void>(set_signal(SIGXFSZ, SIG_IGN));
     const rlimit limit{static_cast<rlim_t>(*run.file_size_limit),
                        static_cast<rlim_t>(*run.file_size_limit)};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
