@@ -5,6 +5,10 @@
 # code, writes BUILD_DIR/coverage/index.html, and fails unless every line was
 # reached.
 
+# A script has no policies of its own: without these, file(GLOB_RECURSE)
+# follows links to folders, out of the tree (CMP0009).
+cmake_policy(VERSION 3.25)
+
 if(ACTION STREQUAL "reset")
   file(GLOB_RECURSE counters "${BUILD_DIR}/*.gcda")
   if(counters)

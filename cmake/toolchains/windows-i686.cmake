@@ -15,14 +15,20 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Wine runs the built programs for the tests, as qemu does for the Linux
 # cross builds: a 32-bit prefix inside the build tree, and Wine's own
-# diagnostics silenced so that only the program's output is compared.
+# diagnostics silenced so that only the program's output is compared. Wine
+# writes into the home (and the XDG folders) of whoever runs it, and ties
+# file types and menus to its programs there (winemenubuilder, turned off):
+# its home is a folder of the build tree instead.
 # Through env(1), not cmake -E env: CMake puts /dev/null in place of a closed
 # standard output, which would hide the program's failure to write it.
 # Without Wine there is no emulator, and the tests that need one say so.
 find_program(WINE_PROGRAM wine)
 find_program(ENV_PROGRAM env)
 if(WINE_PROGRAM AND ENV_PROGRAM)
+  set(wine_home "${CMAKE_BINARY_DIR}/wine-home")
   set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" WINEARCH=win32 WINEDEBUG=-all
-               "WINEDLLOVERRIDES=mscoree,mshtml=")
+               "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=" "HOME=${wine_home}"
+               "XDG_CONFIG_HOME=${wine_home}/.config" "XDG_DATA_HOME=${wine_home}/.local/share"
+               "XDG_CACHE_HOME=${wine_home}/.cache")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ENV_PROGRAM} ${wine_env} ${WINE_PROGRAM})
 endif()
