@@ -4,12 +4,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <poll.h>
-#include <stdio_ext.h>
 #include <unistd.h>
 
 namespace list_writer {
@@ -127,34 +125,25 @@ template <std::size_t Capacity> void send_message(const BoundedText<Capacity>& m
 
 // The exit handler: close(2) may report the failure of an earlier write
 // (on NFS, under a disk quota) that no write returned, and once the process
-// has exited nobody could learn of it. The stream, not the bare descriptor,
-// is closed, so that whatever a program embedding the writer left in stdio's
-// buffer goes out first. As coreutils' close_stream has it: an error that
-// stdio saw earlier fails the run even when the close itself succeeds, and
-// a close that finds the descriptor already gone fails it only when output
-// was still pending.
+// has exited nobody could learn of it. Every byte went out through write(2),
+// none through stdio, so the descriptor itself is closed. It is open here:
+// a statement registers this handler before its first write, and a write
+// to a descriptor that is gone has already been reported.
 void close_standard_output() noexcept
 {
   if (failure_reported) {
     return;
   }
-  const bool pending = ::__fpending(stdout) != 0;
-  const bool earlier_error = std::ferror(stdout) != 0;
-  errno = 0;
-  const bool close_failed = std::fclose(stdout) != 0;
-  const int error = close_failed ? errno : 0;
-  if (!earlier_error && !(close_failed && (pending || error != EBADF))) {
+  if (::close(STDOUT_FILENO) == 0) {
     return;
   }
   // No statement failed, so none is named: the output as a whole may not
-  // have been stored. An earlier error's reason is gone by now.
+  // have been stored.
+  const int error = errno;
   BoundedText<160> message;
   message.put(program_name);
-  message.put(": write error");
-  if (error != 0) {
-    message.put(": ");
-    message.put(std::string_view(std::strerror(error)));
-  }
+  message.put(": write error: ");
+  message.put(std::string_view(std::strerror(error)));
   message.put("\n");
   send_message(message);
   // Exit handlers may not call exit; the status must still say failure.

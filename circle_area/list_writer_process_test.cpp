@@ -132,45 +132,6 @@ TEST_F(ListWriterDeathTest, FailedWriteEndsTheProcessNamingTheStatement)
               "^circle_area: main:10: write error: No space left on device\n$");
 }
 
-// The close at exit judges standard output as coreutils' close_stream does,
-// for a program that embeds the writer and writes through stdio as well. An
-// error that stdio saw earlier fails the run even though the close itself
-// succeeds; a descriptor that is already gone, with nothing pending, does
-// not.
-TEST_F(ListWriterDeathTest, CloseAtExitJudgesTheWholeStream)
-{
-  const auto write_statement_to = [](const char* path) {
-    const int fd = ::open(path, O_WRONLY);
-    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) {
-      std::_Exit(99);
-    }
-    ListWriter writer(ListWriter::standard_output_unit, "main", 10);
-    put(writer, "#+tblname: circle-area");
-    writer.done();
-  };
-  const auto earlier_stdio_error = [&] {
-    const int full = ::open("/dev/full", O_WRONLY);
-    if (full < 0 || ::dup2(full, STDOUT_FILENO) < 0) {
-      std::_Exit(99);
-    }
-    std::fputs("embedded output", stdout);
-    if (std::fflush(stdout) == 0) {
-      std::_Exit(98);
-    }
-    // From here on every write succeeds, the close's among them.
-    write_statement_to("/dev/null");
-    std::exit(0);
-  };
-  EXPECT_EXIT(earlier_stdio_error(), testing::ExitedWithCode(1), "^circle_area: write error\n$");
-
-  const auto closed_after_output = [&] {
-    write_statement_to("/dev/null");
-    ::close(STDOUT_FILENO);
-    std::exit(0);
-  };
-  EXPECT_EXIT(closed_after_output(), testing::ExitedWithCode(0), "^$");
-}
-
 // A program that embeds the writer may catch a signal without SA_RESTART:
 // then a write blocked on a full pipe, or the wait for room on a
 // non-blocking one, returns EINTR, and the statement must carry on. A child

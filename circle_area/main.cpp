@@ -18,8 +18,8 @@ using list_writer::ListWriter;
 // its title statement is statement 10 and its row statement 12. They name the
 // statements, not lines of this file, and stay fixed however it is edited.
 constexpr std::string_view source_file = "main";
-constexpr int title_line = 10;
-constexpr int row_line = 12;
+constexpr int title_statement = 10;
+constexpr int row_statement = 12;
 
 constexpr std::string_view title = "#+tblname: circle-area";
 constexpr std::string_view bar = "|";
@@ -29,14 +29,14 @@ void report()
 {
   const std::array<float, 5> radii = {1.0F, 2.0F, 3.0F, 4.0F, 5.0F};
 
-  ListWriter heading(ListWriter::standard_output_unit, source_file, title_line);
+  ListWriter heading(ListWriter::standard_output_unit, source_file, title_statement);
   heading.transfer_text(title.data(), title.size());
   heading.done();
 
   for (std::int32_t i = 1; i <= 5; ++i) {
     // The rows count from 1; the array from 0.
     const float& radius = radii[static_cast<std::size_t>(i - 1)];
-    ListWriter row(ListWriter::standard_output_unit, source_file, row_line);
+    ListWriter row(ListWriter::standard_output_unit, source_file, row_statement);
     row.transfer_text(bar.data(), bar.size());
     row.transfer_real(radius);
     row.transfer_text(bar.data(), bar.size());

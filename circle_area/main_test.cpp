@@ -40,7 +40,8 @@ std::vector<FaultCase> cases()
         Cut{"cut_before_last_byte", table.size() - 1, "12"}}) {
     cases.push_back(
         FaultCase{.name = cut.name,
-                  .run = {.output = Output::file, .file_size_limit = static_cast<long>(cut.limit)},
+                  .run = {.output = Output::file, .file_size_limit = static_cast<long>(cut.limit),
+                          .ignore_sigxfsz = true},
                   .message = std::string("circle_area: main:") + cut.statement +
                              ": write error: File too large\n",
                   .output_seen = table.substr(0, cut.limit)});

@@ -47,7 +47,7 @@ endfunction()
 set(ignored_argument_lists
   "--help"
   "--version|-v"
-  "7|circle-area|extra words"
+  "7|radius|extra words"
   "-o|/nonexistent/output"
 )
 

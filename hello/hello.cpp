@@ -54,14 +54,18 @@ int report_write_error(int error)
 
 int main()
 {
+  errno = 0;
   std::fputs("Hello World! ", stdout);
   wait_until_writable();
   // Flushed and closed here rather than at exit, where a failure could no
   // longer change the status: a caller must be able to tell that the
-  // greeting never arrived. The close may be the first to report an earlier
-  // write's failure (NFS, disk quotas); after a failed flush it is skipped,
-  // so that one failure gives one message.
-  errno = 0;
+  // greeting never arrived. Where standard output is a file or a pipe the
+  // greeting waits in the stream's buffer for this flush; where it is a
+  // character device, Windows' C library writes it within fputs, and a
+  // failure there shows only in the stream's error flag, with the reason
+  // still in errno. The close may be the first to report an earlier write's
+  // failure (NFS, disk quotas); after a failed flush it is skipped, so that
+  // one failure gives one message.
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     return report_write_error(errno);
   }

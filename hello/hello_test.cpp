@@ -35,7 +35,8 @@ std::vector<FaultCase> cases()
                         Cut{"cut_before_last_blank", greeting.size() - 1}}) {
     cases.push_back(
         FaultCase{.name = cut.name,
-                  .run = {.output = Output::file, .file_size_limit = static_cast<long>(cut.limit)},
+                  .run = {.output = Output::file, .file_size_limit = static_cast<long>(cut.limit),
+                          .ignore_sigxfsz = true},
                   .message = "hello: write error: File too large\n",
                   .output_seen = std::string(greeting.substr(0, cut.limit))});
   }

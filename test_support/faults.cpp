@@ -77,6 +77,16 @@ std::vector<FaultCase> unwritable_output_cases(const std::string& prefix)
       FaultCase{.name = "broken_pipe_killed_by_sigpipe_silently",
                 .run = {.output = Output::broken_pipe},
                 .signal = SIGPIPE},
+      FaultCase{.name = "file_size_limit_kills_by_sigxfsz_silently",
+                .run = {.output = Output::file, .file_size_limit = 0},
+                .signal = SIGXFSZ},
+      // A failed write and then a failed close: the run has already failed,
+      // and says so once, for the write.
+      FaultCase{.name = "write_and_close_fail_one_message",
+                .run = {.output = Output::file,
+                        .syscall_faults = {{.call = Syscall::write, .fd = 1, .error = ENOSPC},
+                                           {.call = Syscall::close, .fd = 1, .error = EIO}}},
+                .message = failed + "No space left on device\n"},
   };
 }
 

@@ -12,7 +12,8 @@ namespace test_support {
 
 // A hostile condition for a program's standard output, and what the program
 // must do under it: end with status 1 and a message, or, for a broken pipe
-// with SIGPIPE at its default action, die of the signal and say nothing.
+// or a file-size limit with the signal at its default action, die of the
+// signal and say nothing.
 struct FaultCase {
   const char* name = "";
   // The condition; expect_fault fills in the program. System call faults are
@@ -29,8 +30,10 @@ struct FaultCase {
 void expect_fault(const std::string& program, const FaultCase& c);
 
 // The cases every program must meet: standard output on /dev/full, closed,
-// and a pipe whose reader is gone, with SIGPIPE ignored and at its default.
-// Each message is prefix, "write error: " and the system's reason.
+// a pipe whose reader is gone (SIGPIPE ignored, and at its default), a file
+// past the file-size limit (SIGXFSZ at its default), and a failed write
+// followed by a failed close. Each message is prefix, "write error: " and
+// the system's reason.
 std::vector<FaultCase> unwritable_output_cases(const std::string& prefix);
 
 // Standard output in a regular file whose writes fail with EAGAIN, as a full

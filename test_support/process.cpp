@@ -259,8 +259,9 @@ struct ChildFailure {
 {
   const ChildFailure failure{step, errno};
   // A few bytes into an empty pipe go in one piece; if even that fails, the
-  // parent sees the exit status alone.
-  static_cast<void>(::write(report_fd, &failure, sizeof failure));
+  // parent sees the exit status alone. (A cast to void does not silence
+  // GCC's warn_unused_result, which _FORTIFY_SOURCE puts on write.)
+  [[maybe_unused]] const ssize_t sent = ::write(report_fd, &failure, sizeof failure);
   ::_exit(127);
 }
 
@@ -302,8 +303,10 @@ bool set_signal(int signal, void (*action)(int)) noexcept
   if (run.ignore_sigpipe) {
     static_cast<void>(set_signal(SIGPIPE, SIG_IGN));
   }
-  if (run.file_size_limit) {
+  if (run.ignore_sigxfsz) {
     static_cast<void>(set_signal(SIGXFSZ, SIG_IGN));
+  }
+  if (run.file_size_limit) {
     const rlimit limit{static_cast<rlim_t>(*run.file_size_limit),
                        static_cast<rlim_t>(*run.file_size_limit)};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {

@@ -51,9 +51,12 @@ struct Run {
   // SIGPIPE ignored in the child, so that writing to a broken pipe fails
   // with EPIPE instead of killing it; otherwise it has its default action.
   bool ignore_sigpipe = false;
-  // A limit in bytes on the files the child writes, with SIGXFSZ ignored so
-  // that a write beyond it fails with EFBIG.
+  // A limit in bytes on the files the child writes: a write beyond it
+  // raises SIGXFSZ, whose default action ends the child.
   std::optional<long> file_size_limit{};
+  // SIGXFSZ ignored in the child, so that such a write fails with EFBIG
+  // instead.
+  bool ignore_sigxfsz = false;
   // System calls that fail in the child (see SyscallFault).
   std::vector<SyscallFault> syscall_faults{};
   // A child still running after this long is killed and reported.
