@@ -21,42 +21,32 @@ if(CPACK_GENERATOR STREQUAL "DEB")
       "${CPACK_CIRCLE_AREA_BINARY_DIR};circle_area;debian;/")
 endif()
 
-# The source release: the staging folder that CPackSourceConfig.cmake
-# points cpack at gets exactly the files that git tracks, as the work tree
-# has them, each with git's mode (0755 or 0644), so that neither untracked
-# files nor the builder's umask reach the archive.
+# The source release is the commit: the staging folder that
+# CPackSourceConfig.cmake points cpack at gets git archive's tree of HEAD,
+# so that neither untracked files nor a builder's edits reach the archive.
+# A tracked file that differs from HEAD would be missing from it unseen, so
+# the release is refused, naming each. Owners, modes and times are set when
+# the archive is packed again (cpack-post-build.cmake).
 if(CPACK_INSTALLED_DIRECTORIES STREQUAL "${CPACK_CIRCLE_AREA_SOURCE_STAGE};/")
   set(source "${CPACK_CIRCLE_AREA_SOURCE_DIR}")
   if(NOT CPACK_CIRCLE_AREA_GIT OR NOT EXISTS "${source}/.git")
     message(FATAL_ERROR "a source release is made from a git clone, with git installed "
                         "(Debian: git); ${source} is not one")
   endif()
-  execute_process(
-    COMMAND "${CPACK_CIRCLE_AREA_GIT}" -c core.quotePath=false -C "${source}" ls-files
-            "--format=%(objectmode) %(path)"
-    OUTPUT_VARIABLE tracked OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  string(REPLACE "\n" ";" tracked "${tracked}")
+  set(git "${CPACK_CIRCLE_AREA_GIT}" -c core.quotePath=false -C "${source}")
+  execute_process(COMMAND ${git} diff --name-only HEAD --
+                  OUTPUT_VARIABLE changed OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  if(changed)
+    string(REPLACE "\n" "\n  " changed "${changed}")
+    message(FATAL_ERROR "the source release is made from the commit, and these tracked files "
+                        "differ from it; commit or restore them first:\n  ${changed}")
+  endif()
   set(stage "${CPACK_CIRCLE_AREA_SOURCE_STAGE}")
   file(REMOVE_RECURSE "${stage}")
   file(MAKE_DIRECTORY "${stage}")
-  set(readable OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-  set(executable ${readable} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
-  foreach(entry IN LISTS tracked)
-    string(REGEX MATCH "^([0-9]+) (.*)$" entry "${entry}")
-    set(mode "${CMAKE_MATCH_1}")
-    set(path "${CMAKE_MATCH_2}")
-    # A name git had to quote (a line break, a quote) would not survive.
-    if(path MATCHES "^\"" OR NOT mode MATCHES "^100(644|755)$")
-      message(FATAL_ERROR "cannot put '${path}' (git mode ${mode}) into the source release: "
-                          "only plain files with plain names are packed")
-    endif()
-    get_filename_component(folder "${stage}/${path}" DIRECTORY)
-    file(MAKE_DIRECTORY "${folder}")
-    file(COPY_FILE "${source}/${path}" "${stage}/${path}")
-    if(mode STREQUAL "100755")
-      file(CHMOD "${stage}/${path}" PERMISSIONS ${executable})
-    else()
-      file(CHMOD "${stage}/${path}" PERMISSIONS ${readable})
-    endif()
-  endforeach()
+  find_program(TAR_PROGRAM tar REQUIRED)
+  execute_process(COMMAND ${git} -c tar.umask=022 archive --format=tar HEAD
+                  COMMAND "${TAR_PROGRAM}" -x -C "${stage}"
+                  COMMAND_ERROR_IS_FATAL ANY)
 endif()
