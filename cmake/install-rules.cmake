@@ -2,6 +2,41 @@
 # .tar.gz and a .deb on Linux, a .zip of hello.exe from the Windows build.
 
 include(GNUInstallDirs)
+set(public_directory OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                     WORLD_EXECUTE)
+
+# CMake makes the directories of an install under the installer's umask,
+# whatever CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS says (CMake issue
+# 15163): under umask 077 bin/ would be 0700, and the programs no one
+# else's. So before the files go in, each directory that they need and that
+# does not exist yet is made here and given 0755; one that exists is left as
+# its owner has it (/usr/local/bin may be 2775 for the staff group).
+# make_public_directories(COMPONENT name [EXCLUDE_FROM_ALL] DIRECTORIES dir...)
+function(make_public_directories)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "EXCLUDE_FROM_ALL" "COMPONENT" "DIRECTORIES")
+  set(exclude "")
+  if(arg_EXCLUDE_FROM_ALL)
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
+  install(CODE "
+    foreach(dir IN ITEMS ${arg_DIRECTORIES})
+      if(IS_ABSOLUTE \"\${dir}\")
+        set(path \"\$ENV{DESTDIR}\${dir}\")
+      else()
+        set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${dir}\")
+      endif()
+      set(missing \"\")
+      while(NOT EXISTS \"\${path}\")
+        list(PREPEND missing \"\${path}\")
+        get_filename_component(path \"\${path}\" DIRECTORY)
+      endwhile()
+      foreach(new IN LISTS missing)
+        file(MAKE_DIRECTORY \"\${new}\")
+        file(CHMOD \"\${new}\" DIRECTORY_PERMISSIONS ${public_directory})
+      endforeach()
+    endforeach()"
+    COMPONENT ${arg_COMPONENT} ${exclude})
+endfunction()
 set(circle_area_PACKAGE_MAINTAINER "circle-area maintainers <maintainers@circle-area.invalid>"
     CACHE STRING "Maintainer named in the packages")
 
@@ -10,6 +45,11 @@ if(WIN32)
   # The licence travels beside the program it covers, named for Windows.
   install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME LICENSE.txt)
 else()
+  make_public_directories(COMPONENT Unspecified
+                          DIRECTORIES "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_MANDIR}/man1"
+                                      "${CMAKE_INSTALL_DOCDIR}/examples")
+  make_public_directories(COMPONENT debian EXCLUDE_FROM_ALL
+                          DIRECTORIES "${CMAKE_INSTALL_DATADIR}/lintian/overrides")
   install(TARGETS circle_area hello RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
   # The licence in Debian's machine-readable form, made from LICENSE itself:
@@ -54,6 +94,8 @@ else()
           DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
   install(FILES README.md "${PROJECT_BINARY_DIR}/compressed/changelog.gz"
           DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  # The table used from Org mode, where Debian keeps a package's examples.
+  install(FILES examples/areas.org DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
   # The plain licence, for every install but the .deb, which carries it in
   # Debian's copyright file instead (packaging/cpack-config.cmake).
   install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT license)
@@ -78,8 +120,7 @@ set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_CONTACT "${circle_area_PACKAGE_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
 # Every directory in the packages as a package manager would make it.
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${public_directory})
 # Time stamps from the commit, and the .deb's own files, chosen when cpack
 # runs (see the file).
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/packaging/cpack-config.cmake")
