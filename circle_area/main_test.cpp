@@ -38,13 +38,13 @@ std::vector<FaultCase> cases()
         Cut{"cut_before_title_newline", 23, "10"}, Cut{"cut_after_title_line", 24, "12"},
         Cut{"cut_inside_row", 60, "12"}, Cut{"cut_inside_last_row", 110, "12"},
         Cut{"cut_before_last_byte", table.size() - 1, "12"}}) {
-    cases.push_back(
-        FaultCase{.name = cut.name,
-                  .run = {.output = Output::file, .file_size_limit = static_cast<long>(cut.limit),
-                          .ignore_sigxfsz = true},
-                  .message = std::string("circle_area: main:") + cut.statement +
-                             ": write error: File too large\n",
-                  .output_seen = table.substr(0, cut.limit)});
+    cases.push_back(FaultCase{.name = cut.name,
+                              .run = {.output = Output::file,
+                                      .file_size_limit = static_cast<long>(cut.limit),
+                                      .ignore_sigxfsz = true},
+                              .message = std::string("circle_area: main:") + cut.statement +
+                                         ": write error: File too large\n",
+                              .output_seen = table.substr(0, cut.limit)});
   }
   // Faults the kernel gives rarely, made real by a filter in the child: a
   // write that takes nothing and reports no error (a faulty FUSE file

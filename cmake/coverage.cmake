@@ -22,7 +22,8 @@ add_link_options(--coverage)
 # program links a wrapper that dumps them first (see the file), so that the
 # programs' own code needs nothing for coverage. An object, not an archive:
 # the C library's own calls to _exit come after an archive in the link.
-add_library(coverage_dump_before_exit OBJECT "${CMAKE_CURRENT_LIST_DIR}/coverage/dump_before_exit.cpp")
+add_library(coverage_dump_before_exit OBJECT
+            "${PROJECT_SOURCE_DIR}/test_support/coverage_dump_before_exit.cpp")
 add_link_options(-Wl,--wrap=_exit)
 link_libraries(coverage_dump_before_exit)
 

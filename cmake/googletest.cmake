@@ -5,6 +5,9 @@
 # GoogleTest built for libstdc++.
 
 include(CheckCXXSourceCompiles)
+# Quiet, so that the answer for libstdc++ does not read as a failure to a
+# newcomer; libc++ is said below.
+set(CMAKE_REQUIRED_QUIET ON)
 check_cxx_source_compiles([[
 #include <version>
 #ifndef _LIBCPP_VERSION
@@ -12,6 +15,10 @@ check_cxx_source_compiles([[
 #endif
 int main() { return 0; }
 ]] STANDARD_LIBRARY_IS_LIBCXX)
+unset(CMAKE_REQUIRED_QUIET)
+if(STANDARD_LIBRARY_IS_LIBCXX)
+  message(STATUS "C++ standard library: libc++ (GoogleTest built from its sources)")
+endif()
 
 if(NOT STANDARD_LIBRARY_IS_LIBCXX)
   find_package(GTest QUIET)

@@ -4,7 +4,7 @@
 #   tidy          runs clang-tidy (.clang-tidy) over every compiled source
 #   shellcheck    runs shellcheck over the shell scripts of .ci/ and bench/
 
-set(lint_dirs circle_area hello test_support bench cmake/coverage)
+set(lint_dirs circle_area hello test_support bench)
 set(lint_globs "")
 foreach(dir IN LISTS lint_dirs)
   list(APPEND lint_globs "${PROJECT_SOURCE_DIR}/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/${dir}/*.hpp"

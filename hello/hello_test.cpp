@@ -33,12 +33,12 @@ std::vector<FaultCase> cases()
   };
   for (const Cut cut : {Cut{"cut_at_start", 0}, Cut{"cut_inside", 5},
                         Cut{"cut_before_last_blank", greeting.size() - 1}}) {
-    cases.push_back(
-        FaultCase{.name = cut.name,
-                  .run = {.output = Output::file, .file_size_limit = static_cast<long>(cut.limit),
-                          .ignore_sigxfsz = true},
-                  .message = "hello: write error: File too large\n",
-                  .output_seen = std::string(greeting.substr(0, cut.limit))});
+    cases.push_back(FaultCase{.name = cut.name,
+                              .run = {.output = Output::file,
+                                      .file_size_limit = static_cast<long>(cut.limit),
+                                      .ignore_sigxfsz = true},
+                              .message = "hello: write error: File too large\n",
+                              .output_seen = std::string(greeting.substr(0, cut.limit))});
   }
   // Faults the kernel gives rarely, made real by a filter in the child. A
   // failed wait for room leaves the write's own EAGAIN to report. A write
