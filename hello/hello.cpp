@@ -69,6 +69,8 @@ int main()
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     return report_write_error(errno);
   }
+  // The reason of a failed close is the close's own, never one left over.
+  errno = 0;
   if (std::fclose(stdout) != 0) {
     return report_write_error(errno);
   }
