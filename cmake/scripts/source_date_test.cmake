@@ -38,7 +38,10 @@ execute_process(
   COMMAND "${CMAKE_COMMAND}" "-DWORK_DIR=${WORK_DIR}" "-DSOURCE_DIR=${SOURCE_DIR}"
           -P "${CMAKE_CURRENT_LIST_DIR}/source_date_read.cmake"
   RESULT_VARIABLE status ERROR_VARIABLE error)
-if(status STREQUAL "0" OR NOT error MATCHES "no date in Debian's format")
+# CMake wraps an error's text to fit its lines, wherever the path makes it
+# break: the words are matched with the breaks undone.
+string(REGEX REPLACE "[ \n]+" " " error_words "${error}")
+if(status STREQUAL "0" OR NOT error_words MATCHES "no date in Debian's format")
   message(FATAL_ERROR "a malformed date was taken (status ${status}):\n${error}")
 endif()
 list(LENGTH cases count)
