@@ -122,8 +122,8 @@ set(CPACK_PACKAGE_CONTACT "${circle_area_PACKAGE_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
 # Every directory in the packages as a package manager would make it.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${public_directory})
-# Time stamps from the commit, and the .deb's own files, chosen when cpack
-# runs (see the file).
+# Time stamps from the changelog's top entry (or SOURCE_DATE_EPOCH), and the
+# .deb's own files, chosen when cpack runs (see the file).
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/packaging/cpack-config.cmake")
 set(CPACK_CIRCLE_AREA_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_CIRCLE_AREA_BINARY_DIR "${PROJECT_BINARY_DIR}")
@@ -136,9 +136,9 @@ set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/cpack-post-build.c
 # package_source target): one circle-area-<version>.tar.gz holding exactly
 # the files that git tracks, under circle-area-<version>/. cpack copies what
 # it is pointed at, so it is pointed at a staging folder that
-# packaging/cpack-config.cmake fills from `git ls-files` when cpack runs;
-# never the source tree, which may hold build trees, a Wine prefix or a
-# builder's own files.
+# packaging/cpack-config.cmake fills with `git archive` of HEAD when cpack
+# runs; never the source tree, which may hold build trees, a Wine prefix or
+# a builder's own files.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "circle-area-${PROJECT_VERSION}")
 set(CPACK_CIRCLE_AREA_SOURCE_STAGE "${PROJECT_BINARY_DIR}/source-release")

@@ -134,3 +134,11 @@ function(add_doc_test)
   set_tests_properties(${arg_TARGET}.docs_show_real_output PROPERTIES LABELS docs
                                                                       TIMEOUT ${default_test_timeout})
 endfunction()
+
+# The suite itself: every test of this tree carries a label that HACKING.md
+# lists, so that the presets' label filters select what they say.
+add_test(NAME suite.labels_are_listed
+         COMMAND ${CMAKE_COMMAND} "-DCTEST=${CMAKE_CTEST_COMMAND}" "-DBUILD_DIR=${PROJECT_BINARY_DIR}"
+                 "-DHACKING=${PROJECT_SOURCE_DIR}/HACKING.md"
+                 -P "${PROJECT_SOURCE_DIR}/cmake/scripts/label_test.cmake")
+set_tests_properties(suite.labels_are_listed PROPERTIES LABELS suite TIMEOUT ${default_test_timeout})

@@ -4,12 +4,13 @@
 # cpack makes the staging tree's directories under the builder's umask, and
 # the packages record their modes: under umask 077 every directory in the
 # .deb and the .tar.gz would be drwx------, and an installed
-# /usr/share/doc/circle-area unreadable to all but root. Every directory is
-# made 0755 here. The files need nothing: the install rules give each its
+# /usr/share/doc/circle-area unreadable to all but root. Every directory
+# below the staging tree's top is made 0755 here; the top itself is no
+# member of any package. The files need nothing: the install rules give each its
 # mode explicitly (0755 for the programs, 0644 for the rest), and the source
 # release's staging gives each tracked file its mode from git.
 file(GLOB_RECURSE entries LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
-foreach(entry IN ITEMS "${CPACK_TEMPORARY_INSTALL_DIRECTORY}" LISTS entries)
+foreach(entry IN LISTS entries)
   if(IS_DIRECTORY "${entry}" AND NOT IS_SYMLINK "${entry}")
     file(CHMOD "${entry}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                                                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

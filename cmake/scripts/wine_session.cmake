@@ -16,8 +16,31 @@ cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" env "${ENV}")
 set(server ${CMAKE_COMMAND} -E env ${env} "${WINESERVER}")
 
+# Debian's Wine keeps the server's socket and lock in a folder of its own
+# under TMPDIR (or /tmp), wine-XXXXXX, whose name it writes into the
+# prefix's file wineserver. The server leaves it behind when it ends, one
+# for every session: once this session's server is gone, it goes too.
+function(remove_server_folder prefix)
+  if(NOT EXISTS "${prefix}/wineserver")
+    return()
+  endif()
+  file(READ "${prefix}/wineserver" name)
+  string(STRIP "${name}" name)
+  # Only a name of that form, never a path that could lead elsewhere.
+  if(NOT name MATCHES "^wine-[A-Za-z0-9]+$")
+    return()
+  endif()
+  set(tmp "$ENV{TMPDIR}")
+  if(tmp STREQUAL "")
+    set(tmp /tmp)
+  endif()
+  file(REMOVE_RECURSE "${tmp}/${name}")
+endfunction()
+
 if(ACTION STREQUAL "stop")
+  # -k returns once the server has ended.
   execute_process(COMMAND ${server} -k RESULT_VARIABLE status)
+  remove_server_folder("${PREFIX}")
   if(NOT status STREQUAL "0")
     message(FATAL_ERROR "no wine server was running for this prefix")
   endif()
@@ -118,6 +141,7 @@ endif()
 
 # One left by an interrupted run goes first: a second would not start.
 execute_process(COMMAND ${server} -k OUTPUT_QUIET ERROR_QUIET)
+remove_server_folder("${PREFIX}")
 file(REMOVE "${LOG}")
 if(NOT made_by STREQUAL "${prefix_made_by}\n")
   file(REMOVE_RECURSE "${PREFIX}" "${made_by_file}")
