@@ -10,7 +10,7 @@ namespace list_writer {
 
 // The real form of a float is how the writer spells a number on its line.
 // Room for the longest: to_chars needs at most 15 characters
-// ("-1.23456789e-38", "-0.000123456789"), and two more leave space for the
+// ("-0.000100000005", "-1.00000075e-36"), and two more leave space for the
 // ".0" that real_form may add.
 inline constexpr std::size_t real_form_max = 17;
 

@@ -69,6 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{9999999.0F, "9999999.0"}, FormCase{-9999999.0F, "-9999999.0"},
         FormCase{1e7F, "1.0e+07"}, FormCase{std::nextafter(1e7F, inf), "1.0000001e+07"},
         FormCase{1e10F, "1.0e+10"}, FormCase{1.5e-7F, "1.5e-07"},
+        // The longest spellings, one in each notation: they take all the
+        // room that real_form gives to_chars, so a buffer one character
+        // shorter cuts them.
+        FormCase{std::bit_cast<float>(0xB8D1B718U), "-0.000100000005", "longest_fixed"},
+        FormCase{std::bit_cast<float>(0x83AA242DU), "-1.00000075e-36", "longest_exponent"},
         // The extremes of the format.
         FormCase{std::numeric_limits<float>::denorm_min(), "1.0e-45"},
         FormCase{-std::numeric_limits<float>::denorm_min(), "-1.0e-45"},
