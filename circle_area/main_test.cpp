@@ -67,6 +67,13 @@ TEST(NonBlockingOutput, IsWaitedForAndArrivesWhole)
   test_support::expect_waits_for_full_pipe(CIRCLE_AREA_PROGRAM, table);
 }
 
+// A write that the kernel takes only in part is carried on from where it
+// stopped, never counted whole nor started again.
+TEST(ShortWrites, DeliverEveryByteInOrder)
+{
+  test_support::expect_whole_under_short_writes(CIRCLE_AREA_PROGRAM, table);
+}
+
 INSTANTIATE_TEST_SUITE_P(StandardOutput, Faults, testing::ValuesIn(cases()),
                          test_support::fault_name);
 

@@ -56,6 +56,13 @@ TEST(NonBlockingOutput, IsWaitedForAndArrivesWhole)
   test_support::expect_waits_for_full_pipe(HELLO_PROGRAM, std::string(greeting));
 }
 
+// The C library's stream carries on after a write that the kernel takes
+// only in part.
+TEST(ShortWrites, DeliverEveryByteInOrder)
+{
+  test_support::expect_whole_under_short_writes(HELLO_PROGRAM, std::string(greeting));
+}
+
 INSTANTIATE_TEST_SUITE_P(StandardOutput, Faults, testing::ValuesIn(cases()),
                          test_support::fault_name);
 

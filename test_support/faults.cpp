@@ -1,7 +1,9 @@
 #include "faults.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <utility>
 
 namespace test_support {
@@ -30,13 +32,36 @@ void expect_fault(const std::string& program, const FaultCase& c)
   }
 }
 
+void expect_whole_under_short_writes(const std::string& program, const std::string& expected)
+{
+  if (!can_cut_writes()) {
+    GTEST_SKIP() << "writes are cut by tracing the program natively on x86, not under an emulator";
+  }
+  // One byte at a time, a few, and one short of the shortest line the
+  // programs write whole.
+  for (const std::size_t cut : {std::size_t{1}, std::size_t{3}, std::size_t{7},
+                                std::min(expected.size() - 1, std::size_t{23})}) {
+    const Outcome outcome =
+        test_support::run(Run{.program = program, .output = Output::file, .cut_writes_to = cut});
+    ASSERT_FALSE(outcome.timed_out) << program << " hung with writes cut to " << cut;
+    EXPECT_GT(outcome.writes_cut, 0U) << "no write was cut to " << cut;
+    EXPECT_TRUE(outcome.exited) << "signal " << outcome.status;
+    EXPECT_EQ(outcome.status, 0) << "writes cut to " << cut;
+    EXPECT_EQ(outcome.err, "") << "writes cut to " << cut;
+    EXPECT_EQ(outcome.out, expected) << "writes cut to " << cut;
+  }
+}
+
 void expect_waits_for_full_pipe(const std::string& program, const std::string& expected)
 {
   const Outcome outcome =
       test_support::run(Run{.program = program, .output = Output::full_nonblocking_pipe});
 
   ASSERT_FALSE(outcome.timed_out) << program << " hung";
-  EXPECT_TRUE(outcome.waited_for_room) << program << " was never seen waiting for room";
+  EXPECT_FALSE(outcome.cleared_nonblocking)
+      << program << " did not wait for room: it made its standard output blocking and wrote";
+  EXPECT_TRUE(outcome.waited_for_room)
+      << program << " was never seen waiting for room (asleep in poll for POLLOUT on it)";
   EXPECT_TRUE(outcome.exited) << "signal " << outcome.status;
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");

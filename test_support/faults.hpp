@@ -46,6 +46,13 @@ FaultCase failed_wait_case(std::string message);
 // arrives first, and then the program must fail with message.
 FaultCase failed_close_case(std::string message, std::string output);
 
+// Runs program with standard output in a file, with every write to it cut
+// short by the kernel (Run::cut_writes_to) to 1, 3 and 7 bytes and to one
+// byte less than the shortest of expected and a 24-byte line, and requires
+// that expected arrives whole each time, with status 0 and nothing on
+// standard error. Skipped where writes cannot be cut.
+void expect_whole_under_short_writes(const std::string& program, const std::string& expected);
+
 // Runs program with standard output on a full non-blocking pipe that is read
 // only once the program is seen waiting for room, and requires that it was
 // seen waiting and that expected arrives whole, with status 0 and nothing on

@@ -1,15 +1,18 @@
 #include "process.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -22,8 +25,11 @@
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -224,6 +230,7 @@ enum class Step : int {
   file_size_limit,
   no_new_privileges,
   seccomp_filter,
+  trace,
   exec,
 };
 
@@ -244,6 +251,8 @@ const char* step_name(Step step)
     return "setting no_new_privs";
   case Step::seccomp_filter:
     return "installing the seccomp filter";
+  case Step::trace:
+    return "asking to be traced";
   case Step::exec:
     return "executing";
   }
@@ -324,6 +333,11 @@ bool set_signal(int signal, void (*action)(int)) noexcept
       fail_in_child(report_fd, Step::seccomp_filter);
     }
   }
+  // Traced from here on: the exec stops the child until the parent, its
+  // tracer, lets it run.
+  if (run.cut_writes_to && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+    fail_in_child(report_fd, Step::trace);
+  }
   ::execv(argv[0], argv);
   fail_in_child(report_fd, Step::exec);
 }
@@ -341,11 +355,13 @@ public:
   {
     if (!reaped_) {
       ::kill(pid_, SIGKILL);
-      static_cast<void>(wait());
+      while (!reaped_ && wait() >= 0) {
+      }
     }
   }
   [[nodiscard]] pid_t pid() const noexcept { return pid_; }
-  // Waits for the child to end; returns its wait status, or -1 with errno.
+  // Waits for the child to end, or, when it is traced, to stop; returns its
+  // wait status, or -1 with errno.
   int wait() noexcept
   {
     int wstatus = 0;
@@ -354,7 +370,9 @@ public:
         return -1;
       }
     }
-    reaped_ = true;
+    if (WIFEXITED(wstatus) || WIFSIGNALED(wstatus)) {
+      reaped_ = true;
+    }
     return wstatus;
   }
 
@@ -391,8 +409,9 @@ std::optional<ChildFailure> read_child_failure(int fd)
 }
 
 // What the kernel shows of the child: still at work, waiting for its
-// standard output to take more, or gone.
-enum class ChildState { busy, waiting_for_room, gone };
+// standard output to take more, writing to it after making it blocking, or
+// gone.
+enum class ChildState { busy, waiting_for_room, output_made_blocking, gone };
 
 std::string first_line(const std::string& path)
 {
@@ -402,6 +421,39 @@ std::string first_line(const std::string& path)
   return line;
 }
 
+// Whether the child's standard output is still non-blocking, from the
+// flags that /proc shows of its descriptor 1; true where it has none.
+bool output_nonblocking(const std::string& proc)
+{
+  std::ifstream in(proc + "fdinfo/1");
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("flags:")) {
+      return (std::stoul(line.substr(6), nullptr, 8) & O_NONBLOCK) != 0;
+    }
+  }
+  return true;
+}
+
+// Whether the pollfd array of count entries at address, in the child's
+// memory, asks for room on standard output.
+bool polls_for_room(pid_t pid, unsigned long address, unsigned long count)
+{
+  // More than a program of these tests would ever poll: not such a wait.
+  if (count == 0 || count > 64) {
+    return false;
+  }
+  std::vector<pollfd> fds(count);
+  const std::size_t size = fds.size() * sizeof(pollfd);
+  iovec local{fds.data(), size};
+  iovec remote{reinterpret_cast<void*>(address), size};  // NOLINT(performance-no-int-to-ptr)
+  if (::process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(size)) {
+    throw_errno("reading the descriptors that the child polls");
+  }
+  return std::any_of(fds.begin(), fds.end(), [](const pollfd& p) {
+    return p.fd == STDOUT_FILENO && (p.events & POLLOUT) != 0;
+  });
+}
+
 ChildState child_state(pid_t pid)
 {
   const std::string proc = "/proc/" + std::to_string(pid) + "/";
@@ -409,48 +461,59 @@ ChildState child_state(pid_t pid)
   // itself hold them.
   const std::string stat = first_line(proc + "stat");
   const std::size_t name_end = stat.rfind(')');
-  if (name_end == std::string::npos || name_end + 2 >= stat.size() || stat[name_end + 2] == 'Z' ||
-      stat[name_end + 2] == 'X') {
+  if (name_end == std::string::npos || name_end + 2 >= stat.size()) {
     return ChildState::gone;
+  }
+  const char state = stat[name_end + 2];
+  if (state == 'Z' || state == 'X') {
+    return ChildState::gone;
+  }
+  // The harness made the pipe non-blocking; a child that turns that off
+  // blocks in write instead of waiting, and so never shows the wait.
+  if (!output_nonblocking(proc)) {
+    return ChildState::output_made_blocking;
+  }
+  // Waiting is sleeping; a child that is running, or ready to, is at work.
+  if (state != 'S') {
+    return ChildState::busy;
   }
   if (runs_under_emulator()) {
     // qemu-user makes the target's poll a poll of the host, which
     // /proc/<pid>/syscall numbers as the host does, not as this target
     // does; the kernel function that the wait sleeps in is the host's in
-    // either case.
+    // either case. Which descriptors it polls cannot be read from here.
     return first_line(proc + "wchan").find("poll") != std::string::npos
                ? ChildState::waiting_for_room
                : ChildState::busy;
   }
-  // The number of the system call it is blocked in, or "running".
+  // The number of the system call it is blocked in and its arguments, or
+  // "running".
   std::istringstream call(first_line(proc + "syscall"));
   long number = -1;
-  call >> number;
-  for (const long wait : syscall_numbers(Syscall::poll)) {
-    if (number == wait) {
-      return ChildState::waiting_for_room;
-    }
+  std::string fds;
+  std::string count;
+  if (!(call >> number >> fds >> count)) {
+    return ChildState::busy;
   }
-  return ChildState::busy;
+  const std::vector<long> waits = syscall_numbers(Syscall::poll);
+  if (std::find(waits.begin(), waits.end(), number) == waits.end()) {
+    return ChildState::busy;
+  }
+  return polls_for_room(pid, std::stoul(fds, nullptr, 16), std::stoul(count, nullptr, 16))
+             ? ChildState::waiting_for_room
+             : ChildState::busy;
 }
 
-// Waits until the child is seen waiting for room, or is gone; returns
-// whether it was seen waiting. Looks again every millisecond: the state is
-// what is waited for, and the deadline only ends a child that never gets
-// there.
-bool await_wait_for_room(pid_t pid, std::chrono::steady_clock::time_point deadline)
+// Waits until the child is seen waiting for room, making its output
+// blocking, or gone, and returns that state; busy if the deadline came
+// first. Looks again every millisecond: the state is what is waited for, and
+// the deadline only ends a child that never gets there.
+ChildState await_wait_for_room(pid_t pid, std::chrono::steady_clock::time_point deadline)
 {
   for (;;) {
-    switch (child_state(pid)) {
-    case ChildState::waiting_for_room:
-      return true;
-    case ChildState::gone:
-      return false;
-    case ChildState::busy:
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return false;
+    const ChildState state = child_state(pid);
+    if (state != ChildState::busy || std::chrono::steady_clock::now() >= deadline) {
+      return state;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -496,6 +559,130 @@ bool drain(int out_fd, int err_fd, Outcome& outcome, std::chrono::steady_clock::
   return true;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+constexpr bool tracer_supported = true;
+#else
+constexpr bool tracer_supported = false;
+#endif
+
+// Makes the count, the third argument of the system call that the stopped
+// child is entering, count.
+void set_write_count(pid_t pid, std::size_t count)
+{
+  user_regs_struct regs{};
+  if (::ptrace(PTRACE_GETREGS, pid, nullptr, &regs) != 0) {
+    throw_errno("reading the traced child's registers");
+  }
+#if defined(__x86_64__)
+  regs.rdx = count;
+#elif defined(__i386__)
+  regs.edx = static_cast<long>(count);
+#endif
+  if (::ptrace(PTRACE_SETREGS, pid, nullptr, &regs) != 0) {
+    throw_errno("setting the traced child's registers");
+  }
+}
+
+// Kills the child once the deadline has passed, unless disarmed before: a
+// traced child's stops are waited for with waitpid, which no deadline ends.
+// It kills through a pidfd, which cannot reach another process that has
+// taken the child's pid after it was reaped.
+class Watchdog {
+public:
+  Watchdog(pid_t pid, std::chrono::steady_clock::time_point deadline)
+      : pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)))
+  {
+    if (pidfd_.get() < 0) {
+      throw_errno("pidfd_open");
+    }
+    thread_ = std::thread([this, deadline] {
+      std::unique_lock lock(mutex_);
+      if (!disarmed_changed_.wait_until(lock, deadline, [this] { return disarmed_; })) {
+        fired_ = true;
+        static_cast<void>(::syscall(SYS_pidfd_send_signal, pidfd_.get(), SIGKILL, nullptr, 0));
+      }
+    });
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+  Watchdog(Watchdog&&) = delete;
+  Watchdog& operator=(Watchdog&&) = delete;
+  ~Watchdog() { static_cast<void>(disarm()); }
+  // Stops the watch; returns whether it had killed the child.
+  bool disarm()
+  {
+    {
+      const std::lock_guard lock(mutex_);
+      disarmed_ = true;
+    }
+    disarmed_changed_.notify_one();
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+    return fired_;
+  }
+
+private:
+  Fd pidfd_;
+  std::mutex mutex_;
+  std::condition_variable disarmed_changed_;
+  bool disarmed_ = false;
+  bool fired_ = false;
+  std::thread thread_;
+};
+
+// Runs the traced child, stopped at its exec, to its end, cutting each of
+// its writes to standard output to at most cut bytes as the call enters the
+// kernel. Signals for the child are handed on. Returns its wait status.
+int trace_writes(Child& child, std::size_t cut, Outcome& outcome)
+{
+  const pid_t pid = child.pid();
+  int wstatus = child.wait();
+  if (wstatus < 0) {
+    throw_errno("waitpid");
+  }
+  if (!WIFSTOPPED(wstatus)) {
+    return wstatus;  // killed at its deadline before it ran
+  }
+  if (::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+    throw_errno("PTRACE_SETOPTIONS");
+  }
+  int deliver = 0;
+  for (;;) {
+    // The request's data argument, a pointer by its type, is the number of
+    // the signal to deliver. A child that the watchdog has just killed
+    // refuses it (ESRCH), and its end follows.
+    void* const signal = reinterpret_cast<void*>(deliver);  // NOLINT(performance-no-int-to-ptr)
+    if (::ptrace(PTRACE_SYSCALL, pid, nullptr, signal) != 0 && errno != ESRCH) {
+      throw_errno("PTRACE_SYSCALL");
+    }
+    deliver = 0;
+    wstatus = child.wait();
+    if (wstatus < 0) {
+      throw_errno("waitpid");
+    }
+    if (!WIFSTOPPED(wstatus)) {
+      return wstatus;
+    }
+    if (WSTOPSIG(wstatus) != (SIGTRAP | 0x80)) {
+      deliver = WSTOPSIG(wstatus);
+      continue;
+    }
+    __ptrace_syscall_info info{};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) {
+      if (errno == ESRCH) {
+        continue;
+      }
+      throw_errno("PTRACE_GET_SYSCALL_INFO");
+    }
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_write &&
+        info.entry.args[0] == STDOUT_FILENO && info.entry.args[2] > cut) {
+      set_write_count(pid, cut);
+      ++outcome.writes_cut;
+    }
+  }
+}
+
 }  // namespace
 
 bool runs_under_emulator()
@@ -508,6 +695,11 @@ bool can_inject_syscall_faults()
   return audit_arch != 0 && !runs_under_emulator();
 }
 
+bool can_cut_writes()
+{
+  return tracer_supported && !runs_under_emulator();
+}
+
 Outcome run(const Run& run)
 {
   std::vector<sock_filter> filter;
@@ -516,6 +708,15 @@ Outcome run(const Run& run)
       throw std::logic_error("system call faults cannot be injected here");
     }
     filter = fault_filter(run.syscall_faults);
+  }
+  if (run.cut_writes_to) {
+    if (!can_cut_writes()) {
+      throw std::logic_error("writes cannot be cut here");
+    }
+    // A pipe would have to be read while the child is traced.
+    if (run.output != Output::file || *run.cut_writes_to == 0) {
+      throw std::invalid_argument("writes are cut to at least one byte, into a file");
+    }
   }
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
@@ -587,16 +788,34 @@ Outcome run(const Run& run)
                             "starting " + run.program + ": " + step_name(failure->step));
   }
   Outcome outcome;
-  if (run.output == Output::full_nonblocking_pipe) {
-    outcome.waited_for_room = await_wait_for_room(pid, deadline);
-  }
-  if (!drain(out.read.get(), err.read.get(), outcome, deadline)) {
-    outcome.timed_out = true;
-    ::kill(pid, SIGKILL);
-  }
-  const int wstatus = child.wait();
-  if (wstatus < 0) {
-    throw_errno("waitpid");
+  int wstatus = 0;
+  if (run.cut_writes_to) {
+    Watchdog watchdog(pid, deadline);
+    wstatus = trace_writes(child, *run.cut_writes_to, outcome);
+    outcome.timed_out = watchdog.disarm();
+    // The child is gone: standard error holds all it will.
+    static_cast<void>(drain(out.read.get(), err.read.get(), outcome, deadline));
+  } else {
+    if (run.output == Output::full_nonblocking_pipe) {
+      const ChildState state = await_wait_for_room(pid, deadline);
+      outcome.waited_for_room = state == ChildState::waiting_for_room;
+      outcome.cleared_nonblocking = state == ChildState::output_made_blocking;
+    }
+    if (!drain(out.read.get(), err.read.get(), outcome, deadline)) {
+      outcome.timed_out = true;
+      ::kill(pid, SIGKILL);
+    }
+    wstatus = child.wait();
+    if (wstatus < 0) {
+      throw_errno("waitpid");
+    }
+    if (outcome.timed_out) {
+      // What it wrote before it was killed, and the filler of a full pipe
+      // that it never waited on, up to the pipes' ends, which its death
+      // brings: a timeout is reported as one, never as a filler cut short.
+      static_cast<void>(drain(out.read.get(), err.read.get(), outcome,
+                              std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    }
   }
   outcome.exited = WIFEXITED(wstatus);
   outcome.status = outcome.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ bool runs_under_emulator();
 // own system calls the filter would catch instead of the program's.
 bool can_inject_syscall_faults();
 
+// Whether the harness can cut the child's writes short (Run::cut_writes_to):
+// it traces the child natively, on x86-64 and 32-bit x86, and not under an
+// emulator, whose own system calls it would cut.
+bool can_cut_writes();
+
 // What to run and under which conditions. The child starts with every
 // signal at its default action and none blocked, whatever the test process
 // has, and then gets only what is asked for here.
@@ -59,7 +65,14 @@ struct Run {
   bool ignore_sigxfsz = false;
   // System calls that fail in the child (see SyscallFault).
   std::vector<SyscallFault> syscall_faults{};
-  // A child still running after this long is killed and reported.
+  // Each write(2) to standard output that asks for more than this many
+  // bytes is made to ask for this many: the harness traces the child and
+  // lowers the count when the call enters the kernel, so the kernel itself
+  // writes less than was asked and says so. Only with Output::file, and
+  // where can_cut_writes().
+  std::optional<std::size_t> cut_writes_to{};
+  // A child still running after this long is killed and reported as
+  // timed_out, whatever else went wrong.
   int timeout_seconds = 30;
 };
 
@@ -67,9 +80,15 @@ struct Outcome {
   bool exited = false;     // false: ended by a signal
   int status = -1;         // the exit status, or the signal number
   bool timed_out = false;  // killed for running past its timeout
-  // For Output::full_nonblocking_pipe: seen waiting for room (blocked in
-  // poll) before the pipe was read.
+  // For Output::full_nonblocking_pipe: seen waiting for room before the pipe
+  // was read, that is asleep in poll(2) or ppoll(2) with its standard output
+  // among the descriptors, for POLLOUT. Asleep anywhere else is not waiting.
   bool waited_for_room = false;
+  // For Output::full_nonblocking_pipe: seen to have made its standard output
+  // blocking, which writes into a full pipe instead of waiting for room.
+  bool cleared_nonblocking = false;
+  // With Run::cut_writes_to: how many writes were cut.
+  std::size_t writes_cut = 0;
   std::string out;  // standard output, when captured or sent to a file
                     // (without the bytes that filled a full pipe)
   std::string err;  // standard error

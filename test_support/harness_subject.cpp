@@ -1,0 +1,74 @@
+// The program that the harness's own tests start, in the states that the
+// harness must tell apart. Its one argument names what it does:
+//   hang            sleeps for ever, writing nothing (for ever is 20 s)
+//   poll_elsewhere  says so on standard error, then sleeps for ever in poll
+//                   on a pipe of its own: asleep in poll, but not for room
+//                   on standard output
+//   block_output    makes standard output blocking and writes a line to
+//                   it, instead of waiting for room
+//   write_once      writes 64 bytes to standard output in one call, then
+//                   "wrote N" on standard error, N being what write returned
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// For ever, that is until SIGALRM ends it after 20 s: a harness that fails
+// to kill it at its timeout then sees it die of that signal instead, and no
+// test leaves it behind for long.
+constexpr unsigned lifetime_seconds = 20;
+
+[[noreturn]] void sleep_for_ever()
+{
+  for (;;) {
+    ::pause();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  const std::string_view mode = argc == 2 ? argv[1] : "";
+  ::alarm(lifetime_seconds);
+  if (mode == "hang") {
+    sleep_for_ever();
+  }
+  if (mode == "poll_elsewhere") {
+    std::array<int, 2> ends{};
+    if (::pipe(ends.data()) != 0) {
+      return 2;
+    }
+    std::fputs("polling elsewhere\n", stderr);
+    pollfd p{ends[0], POLLIN, 0};
+    for (;;) {
+      ::poll(&p, 1, -1);
+    }
+  }
+  if (mode == "block_output") {
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags < 0 || ::fcntl(STDOUT_FILENO, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      return 2;
+    }
+    constexpr std::string_view line = "written blocking\n";
+    return ::write(STDOUT_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size())
+               ? 0
+               : 1;
+  }
+  if (mode == "write_once") {
+    std::array<char, 64> bytes{};
+    bytes.fill('x');
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    std::fprintf(stderr, "wrote %zd\n", written);
+    return 0;
+  }
+  std::fputs("harness_subject: hang, poll_elsewhere, block_output or write_once\n", stderr);
+  return 2;
+}
