@@ -120,19 +120,21 @@ function(add_man_test page)
                                               TIMEOUT ${default_test_timeout})
 endfunction()
 
-# add_doc_test(TARGET target [README file] MAN_PAGE file): the output that
-# the documents show must be what the program writes.
+# add_doc_test(DOCUMENT file KIND markdown|man): docs.<file name>, which runs
+# every example session that the document shows, with both programs on
+# PATH, and requires that each command prints what the document shows.
 function(add_doc_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;README;MAN_PAGE" "")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "DOCUMENT;KIND" "")
+  get_filename_component(name "${arg_DOCUMENT}" NAME)
   add_test(
-    NAME ${arg_TARGET}.docs_show_real_output
+    NAME docs.${name}
     COMMAND
-      ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${arg_TARGET}>" "-DEMULATOR=${target_emulator_joined}"
-      "-DNAME=${arg_TARGET}" "-DREADME=${arg_README}" "-DMAN_PAGE=${arg_MAN_PAGE}"
+      ${CMAKE_COMMAND} "-DDOCUMENT=${arg_DOCUMENT}" "-DKIND=${arg_KIND}"
+      "-DPROGRAMS=circle_area=$<TARGET_FILE:circle_area>|hello=$<TARGET_FILE:hello>"
+      "-DEMULATOR=${target_emulator_joined}" "-DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/docs-${name}"
       -P "${PROJECT_SOURCE_DIR}/cmake/scripts/doc_test.cmake"
   )
-  set_tests_properties(${arg_TARGET}.docs_show_real_output PROPERTIES LABELS docs
-                                                                      TIMEOUT ${default_test_timeout})
+  set_tests_properties(docs.${name} PROPERTIES LABELS docs TIMEOUT ${default_test_timeout})
 endfunction()
 
 # The suite itself: every test of this tree carries a label that HACKING.md

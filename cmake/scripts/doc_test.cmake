@@ -1,64 +1,135 @@
-# Script: cmake -DPROGRAM=... [-DEMULATOR=a|b] -DNAME=circle_area|hello
-#         -DREADME=... -DMAN_PAGE=... -P doc_test.cmake
-# Runs the program and requires that the output its documentation shows is
-# the output it gives: for circle_area, the table in the README and in the
-# man page's example; for hello, the man page's od example, byte for byte,
-# closing blank included.
+# Script: cmake -DDOCUMENT=... -DKIND=markdown|man -DPROGRAMS=name=path|...
+#         [-DEMULATOR=a|b] -DWORK_DIR=... -P doc_test.cmake
+# Runs every example session that the document shows and requires that what
+# it shows is what the commands print. A session is a code block (a fenced
+# block in Markdown, .EX to .EE in a man page) whose first line starts with
+# "$ ": each such line is a command, and the lines after it, up to the next
+# command or the block's end, are what it prints, standard output and error
+# as a terminal shows them. The commands run one after another in one
+# /bin/sh, in an empty folder, with the programs first on PATH, so that
+# "echo $?" shows the status of the command before it.
 
-string(REPLACE "|" ";" emulator "${EMULATOR}")
-execute_process(COMMAND ${emulator} "${PROGRAM}" OUTPUT_VARIABLE output RESULT_VARIABLE status)
-if(NOT status STREQUAL "0")
-  message(FATAL_ERROR "${PROGRAM}: exit status ${status}")
+cmake_policy(VERSION 3.25)
+
+if(NOT KIND MATCHES "^(markdown|man)$")
+  message(FATAL_ERROR "doc_test.cmake: KIND must be markdown or man")
 endif()
 
-file(READ "${MAN_PAGE}" page)
-# The man page's example output: the lines after the command up to .EE,
-# with roff's escaped hyphens read as hyphens.
-function(man_example command result)
-  string(FIND "${page}" "\n${command}\n" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${MAN_PAGE} has no example of ${command}")
-  endif()
-  string(LENGTH "\n${command}\n" skip)
-  math(EXPR at "${at} + ${skip}")
-  string(SUBSTRING "${page}" ${at} -1 rest)
-  string(REGEX REPLACE "(\n|^)(\\$ |\\.EE).*" "\\1" example "${rest}")
-  string(REPLACE "\\-" "-" example "${example}")
-  set(${result} "${example}" PARENT_SCOPE)
-endfunction()
-
-function(expect_same what shown)
-  if(NOT shown STREQUAL output_shown)
-    message(FATAL_ERROR "${what} shows\n[${shown}]\nbut the program writes\n[${output_shown}]")
-  endif()
-  message(STATUS "${what} shows the real output")
-endfunction()
-
-if(NAME STREQUAL "circle_area")
-  set(output_shown "${output}")
-  man_example("$ circle_area" shown)
-  expect_same("${MAN_PAGE}" "${shown}")
-
-  # The README's first code block that starts with the title line.
-  file(READ "${README}" readme)
-  string(FIND "${readme}" "```\n #+tblname" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${README} shows no table")
-  endif()
-  math(EXPR at "${at} + 4")
-  string(SUBSTRING "${readme}" ${at} -1 rest)
-  string(FIND "${rest}" "```" end)
-  string(SUBSTRING "${rest}" 0 ${end} shown)
-  expect_same("${README}" "${shown}")
-elseif(NAME STREQUAL "hello")
-  # od -An -tx1: a blank before each byte in hexadecimal, then a newline.
-  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/hello-doc-test.out" "${output}")
-  file(READ "${CMAKE_CURRENT_BINARY_DIR}/hello-doc-test.out" hex HEX)
-  file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/hello-doc-test.out")
-  string(REGEX REPLACE "(..)" " \\1" output_shown "${hex}")
-  string(APPEND output_shown "\n")
-  man_example("$ hello | od \\-An \\-tx1" shown)
-  expect_same("${MAN_PAGE}" "${shown}")
+# The document's code blocks, ";" hidden so that lines can be list items.
+file(READ "${DOCUMENT}" text)
+string(REPLACE ";" "<semicolon>" text "${text}")
+if(KIND STREQUAL "markdown")
+  string(REGEX MATCHALL "\n```[a-z]*\n([^`][^\n]*\n|\n)*```" blocks "\n${text}")
 else()
-  message(FATAL_ERROR "doc_test.cmake: NAME must be circle_area or hello")
+  string(REGEX MATCHALL "\n\\.EX\n([^.][^\n]*\n|\n)*\\.EE" blocks "\n${text}")
 endif()
+
+# A man page's text as it reads: the escapes that its examples use, and no
+# other, for an example that uses another would be compared wrongly.
+function(roff_text line result)
+  string(REPLACE "\\-" "-" line "${line}")
+  string(REPLACE "\\ " " " line "${line}")
+  string(REPLACE "\\&" "" line "${line}")
+  string(REPLACE "\\(aq" "'" line "${line}")
+  string(REPLACE "\\e" "<backslash>" line "${line}")
+  if(line MATCHES "\\\\")
+    message(FATAL_ERROR "${DOCUMENT}: an example holds a roff escape that this test cannot read:\n${line}")
+  endif()
+  string(REPLACE "<backslash>" "\\" line "${line}")
+  set(${result} "${line}" PARENT_SCOPE)
+endfunction()
+
+# Each session's commands and what each shows.
+set(commands "")
+set(count 0)
+foreach(block IN LISTS blocks)
+  string(REGEX REPLACE "^\n[^\n]*\n" "" body "${block}")
+  string(REGEX REPLACE "(```|\\.EE)$" "" body "${body}")
+  if(NOT body MATCHES "^\\$ ")
+    continue()
+  endif()
+  string(REGEX MATCHALL "[^\n]*\n" lines "${body}")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "\n$" "" line "${line}")
+    if(KIND STREQUAL "man")
+      roff_text("${line}" line)
+    endif()
+    if(line MATCHES "^\\$ (.*)$")
+      set(command "${CMAKE_MATCH_1}")
+      math(EXPR count "${count} + 1")
+      set(command_${count} "${command}")
+      set(shown_${count} "")
+    else()
+      string(APPEND shown_${count} "${line}\n")
+    endif()
+  endforeach()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "${DOCUMENT} shows no example session (a block whose first line starts with \"$ \")")
+endif()
+
+# The programs as the documents name them, first on PATH: links to the
+# built ones, or wrappers that start them under the emulator.
+set(bin "${WORK_DIR}/bin")
+set(run_dir "${WORK_DIR}/run")
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${bin}" "${run_dir}")
+string(REPLACE "|" ";" programs "${PROGRAMS}")
+foreach(program IN LISTS programs)
+  string(REGEX MATCH "^([^=]+)=(.+)$" ignored "${program}")
+  set(name "${CMAKE_MATCH_1}")
+  set(path "${CMAKE_MATCH_2}")
+  if(EMULATOR)
+    string(REPLACE "|" ";" words "${EMULATOR}")
+    list(APPEND words "${path}")
+    set(exec "exec")
+    foreach(word IN LISTS words)
+      string(APPEND exec " '${word}'")
+    endforeach()
+    file(WRITE "${bin}/${name}" "#!/bin/sh\n${exec} \"$@\"\n")
+    file(CHMOD "${bin}/${name}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  else()
+    file(CREATE_LINK "${path}" "${bin}/${name}" SYMBOLIC)
+  endif()
+endforeach()
+
+# One shell for all the commands, each with its output and error together,
+# as a terminal shows them, and a separator after it; the status each left
+# is handed on to the next.
+set(script "")
+foreach(i RANGE 1 ${count})
+  string(REPLACE "<semicolon>" ";" command "${command_${i}}")
+  string(APPEND script "{ ${command}\n} 2>&1\ndoc_status=$?\nprintf '\\036'\n(exit $doc_status)\n")
+endforeach()
+file(WRITE "${WORK_DIR}/session.sh" "${script}")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env "PATH=${bin}:$ENV{PATH}" LC_ALL=C /bin/sh
+          "${WORK_DIR}/session.sh"
+  WORKING_DIRECTORY "${run_dir}"
+  INPUT_FILE /dev/null
+  OUTPUT_VARIABLE printed
+  RESULT_VARIABLE status)
+string(REPLACE ";" "<semicolon>" printed "${printed}")
+string(ASCII 30 separator)
+string(REPLACE "${separator}" ";" outputs "${printed}")
+list(LENGTH outputs pieces)
+math(EXPR expected_pieces "${count} + 1")
+if(NOT pieces EQUAL expected_pieces)
+  message(FATAL_ERROR "${DOCUMENT}: the session's shell ended early (status ${status}):\n${printed}")
+endif()
+
+set(failures "")
+foreach(i RANGE 1 ${count})
+  math(EXPR at "${i} - 1")
+  list(GET outputs ${at} output)
+  if(NOT output STREQUAL shown_${i})
+    string(REPLACE "<semicolon>" ";" command "${command_${i}}")
+    string(REPLACE "<semicolon>" ";" shown "${shown_${i}}")
+    string(REPLACE "<semicolon>" ";" output "${output}")
+    string(APPEND failures "$ ${command}\nshows\n[${shown}]\nbut prints\n[${output}]\n")
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "${DOCUMENT}: examples that do not show what they print:\n${failures}")
+endif()
+message(STATUS "${DOCUMENT}: ${count} example commands print what they show")
