@@ -12,6 +12,17 @@ set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 # writes the same bytes whatever its own time zone.
 set(ENV{TZ} UTC)
 
+# The .deb and the .zip are normalized after cpack writes them
+# (cpack-post-build.cmake): without the tool that does it, none is made, and
+# one made before is left as it was.
+if(CPACK_GENERATOR MATCHES "^(DEB|ZIP)$")
+  find_program(CPACK_CIRCLE_AREA_STRIP_NONDETERMINISM strip-nondeterminism)
+  if(NOT CPACK_CIRCLE_AREA_STRIP_NONDETERMINISM)
+    message(FATAL_ERROR "making the ${CPACK_GENERATOR} package needs strip-nondeterminism "
+                        "(Debian: strip-nondeterminism); nothing was made")
+  endif()
+endif()
+
 # The Debian-only files (the lintian override, the copyright file in
 # Debian's format) are installed into the .deb alone, and there in place
 # of the plain licence file, which Debian wants inside the copyright file.

@@ -44,11 +44,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
       COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE "${work}")
   elseif(package MATCHES "\\.(zip|deb)$")
-    find_program(STRIP_NONDETERMINISM_PROGRAM strip-nondeterminism)
-    if(NOT STRIP_NONDETERMINISM_PROGRAM)
-      message(FATAL_ERROR "making ${package} needs strip-nondeterminism "
-                          "(Debian: strip-nondeterminism)")
-    endif()
+    # Found before the package was made (cpack-config.cmake).
     if(package MATCHES "\\.zip$")
       set(type --type zip)
     else()
@@ -56,8 +52,13 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
       # that must be asked for.
       set(type --normalizers=+ar --type ar)
     endif()
-    execute_process(COMMAND "${STRIP_NONDETERMINISM_PROGRAM}" ${type} --timestamp ${epoch}
-                            "${package}"
-                    COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND "${CPACK_CIRCLE_AREA_STRIP_NONDETERMINISM}" ${type} --timestamp
+                            ${epoch} "${package}"
+                    RESULT_VARIABLE status)
+    # A package that could not be normalized is not the release's: it goes.
+    if(NOT status STREQUAL "0")
+      file(REMOVE "${package}")
+      message(FATAL_ERROR "strip-nondeterminism failed on ${package} (${status}); removed it")
+    endif()
   endif()
 endforeach()
