@@ -1,5 +1,5 @@
-# The release's own checks: the changelog's top entry names the version that
-# project(VERSION) sets, and its date, which the man pages and packages carry
+# The release's own checks: the changelog's top entry is the release of the
+# version that project(VERSION) sets, and its date, which the man pages and packages carry
 # (cmake/source-date.cmake), is read as date(1) reads it.
 
 add_test(
@@ -20,3 +20,14 @@ add_test(
           -P "${PROJECT_SOURCE_DIR}/cmake/scripts/source_date_test.cmake"
 )
 set_tests_properties(release.changelog_date PROPERTIES LABELS release TIMEOUT ${default_test_timeout})
+
+# The release steps as HACKING.md gives them, with Debian's dch.
+find_program(DCH_PROGRAM dch)
+add_feature_info("Release steps check" DCH_PROGRAM
+                 "release.dch_steps: dch -v, then dch -r, give an entry the release takes (Debian: devscripts)")
+add_test(NAME release.dch_steps
+         COMMAND ${CMAKE_COMMAND} "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DDCH=${DCH_PROGRAM}"
+                 "-DWORK_DIR=${PROJECT_BINARY_DIR}/dch-test"
+                 -P "${PROJECT_SOURCE_DIR}/cmake/scripts/dch_test.cmake")
+set_tests_properties(release.dch_steps PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" LABELS release
+                                                  TIMEOUT ${default_test_timeout})

@@ -1,14 +1,13 @@
 # Script: cmake -DCHANGELOG=... -DVERSION=... -P changelog_test.cmake
-# Requires that the Debian changelog's top entry is for VERSION, the
-# project's own: a release bump that forgets the entry fails here.
+# Requires that the Debian changelog's top entry is a released entry for
+# VERSION, the project's own: a release bump that forgets the entry, or
+# leaves it as dch -v writes it, UNRELEASED, fails here.
 
-file(READ "${CHANGELOG}" changelog)
-string(REGEX MATCH "^[^\n]*" first_line "${changelog}")
-if(NOT first_line MATCHES "^circle-area \\(([^)]+)\\) [a-z-]+; urgency=[a-z]+$")
-  message(FATAL_ERROR "${CHANGELOG}: the first line is not a changelog entry's:\n${first_line}")
-endif()
-if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
-  message(FATAL_ERROR "${CHANGELOG}: the top entry is for ${CMAKE_MATCH_1}, but the project is "
+include("${CMAKE_CURRENT_LIST_DIR}/../changelog.cmake")
+changelog_top_entry("${CHANGELOG}" version distribution)
+if(NOT version STREQUAL VERSION)
+  message(FATAL_ERROR "${CHANGELOG}: the top entry is for ${version}, but the project is "
                       "${VERSION}; add an entry for ${VERSION} (see HACKING.md, Releases)")
 endif()
-message(STATUS "${CHANGELOG}: the top entry is for ${VERSION}")
+changelog_require_released("${CHANGELOG}" "${distribution}")
+message(STATUS "${CHANGELOG}: the top entry is the release of ${VERSION}")
