@@ -27,7 +27,13 @@ if(NOT GTest_FOUND AND (CMAKE_CROSSCOMPILING OR STANDARD_LIBRARY_IS_LIBCXX)
    AND EXISTS /usr/src/googletest/CMakeLists.txt)
   set(BUILD_GMOCK OFF CACHE BOOL "GoogleTest: build gmock" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "GoogleTest: install rules" FORCE)
+  # Its list files ask for the policies of CMake 3.5, which CMake 4 still
+  # gives but warns of (CMake 3.31 too); asked here for those of 3.10, the
+  # oldest it gives without a word, for that directory alone. Older CMake
+  # knows no such variable and goes by the list files.
+  set(CMAKE_POLICY_VERSION_MINIMUM 3.10)
   add_subdirectory(/usr/src/googletest "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+  unset(CMAKE_POLICY_VERSION_MINIMUM)
   # Its own code is not held to this project's warnings, and not optimized:
   # it is the harness, not what is tested, and at the build type's -O3 it
   # took half of each cross tree's compile time.
