@@ -286,7 +286,7 @@ bool set_signal(int signal, void (*action)(int)) noexcept
 // In the child between fork and exec: only async-signal-safe calls, and a
 // failure goes to report_fd (see Step).
 [[noreturn]] void exec_child(const Run& run, int out_fd, int err_fd, int report_fd,
-                             char* const* argv, std::vector<sock_filter>& filter)
+                             char* const* argv, char* const* envp, std::vector<sock_filter>& filter)
 {
   if (run.output == Output::closed) {
     ::close(STDOUT_FILENO);
@@ -338,7 +338,7 @@ bool set_signal(int signal, void (*action)(int)) noexcept
   if (run.cut_writes_to && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
     fail_in_child(report_fd, Step::trace);
   }
-  ::execv(argv[0], argv);
+  ::execve(argv[0], argv, envp);
   fail_in_child(report_fd, Step::exec);
 }
 
@@ -683,6 +683,28 @@ int trace_writes(Child& child, std::size_t cut, Outcome& outcome)
   }
 }
 
+// The child's environment: this process's, but that a traced child of a
+// sanitizer build does without LeakSanitizer, which cannot work under a
+// tracer and would fail the run at exit; AddressSanitizer still checks it.
+std::vector<std::string> child_environment(const Run& run)
+{
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    variables.emplace_back(*variable);
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  if (run.cut_writes_to) {
+    std::erase_if(variables, [](const std::string& variable) {
+      return variable.starts_with("LSAN_OPTIONS=");
+    });
+    variables.emplace_back("LSAN_OPTIONS=detect_leaks=0");
+  }
+#else
+  static_cast<void>(run);
+#endif
+  return variables;
+}
+
 }  // namespace
 
 bool runs_under_emulator()
@@ -729,6 +751,13 @@ Outcome run(const Run& run)
     argv.push_back(word.data());
   }
   argv.push_back(nullptr);
+  std::vector<std::string> variables = child_environment(run);
+  std::vector<char*> environment;
+  environment.reserve(variables.size() + 1);
+  for (std::string& variable : variables) {
+    environment.push_back(variable.data());
+  }
+  environment.push_back(nullptr);
 
   Pipe out;
   Pipe err;
@@ -773,7 +802,8 @@ Outcome run(const Run& run)
     throw_errno("fork");
   }
   if (pid == 0) {
-    exec_child(run, child_out, err.write.get(), report.write.get(), argv.data(), filter);
+    exec_child(run, child_out, err.write.get(), report.write.get(), argv.data(), environment.data(),
+               filter);
   }
   Child child(pid);
   // The parent keeps only the read ends, so that the pipes reach end of
