@@ -569,6 +569,7 @@ constexpr bool tracer_supported = false;
 // child is entering, count.
 void set_write_count(pid_t pid, std::size_t count)
 {
+#if defined(__x86_64__) || defined(__i386__)
   user_regs_struct regs{};
   if (::ptrace(PTRACE_GETREGS, pid, nullptr, &regs) != 0) {
     throw_errno("reading the traced child's registers");
@@ -581,6 +582,13 @@ void set_write_count(pid_t pid, std::size_t count)
   if (::ptrace(PTRACE_SETREGS, pid, nullptr, &regs) != 0) {
     throw_errno("setting the traced child's registers");
   }
+#else
+  // Never called here: run() refuses to cut writes where tracer_supported
+  // is false.
+  static_cast<void>(pid);
+  static_cast<void>(count);
+  throw std::logic_error("writes cannot be cut on this architecture");
+#endif
 }
 
 // Kills the child once the deadline has passed, unless disarmed before: a

@@ -82,7 +82,10 @@ TEST(Process, ChildPastItsTimeoutIsKilledAndReportedAsTimedOut)
     EXPECT_TRUE(outcome.timed_out);
     EXPECT_FALSE(outcome.exited) << "exit status " << outcome.status;
     EXPECT_EQ(outcome.status, SIGKILL);
-    EXPECT_FALSE(outcome.waited_for_room);
+    // Under an emulator a sleep of any kind may be the emulator's poll.
+    if (!test_support::runs_under_emulator()) {
+      EXPECT_FALSE(outcome.waited_for_room);
+    }
     // A bound on how late, not a measure of speed: a harness that forgot to
     // kill would wait until the child's own alarm ends it, after 20 s.
     EXPECT_LT(taken, std::chrono::seconds(15));
