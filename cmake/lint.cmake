@@ -45,10 +45,15 @@ endif()
 
 find_program(RUN_CLANG_TIDY_PROGRAM run-clang-tidy)
 add_feature_info("clang-tidy" RUN_CLANG_TIDY_PROGRAM "tidy target (Debian: clang-tidy)")
-if(RUN_CLANG_TIDY_PROGRAM AND CMAKE_EXPORT_COMPILE_COMMANDS)
+find_program(NPROC_PROGRAM nproc)
+if(RUN_CLANG_TIDY_PROGRAM AND CMAKE_EXPORT_COMPILE_COMMANDS AND NPROC_PROGRAM)
   list(JOIN lint_dirs "|" dirs_regex)
+  # As many instances as the CPUs the build may use (nproc follows taskset):
+  # run-clang-tidy's own default counts every CPU of the machine.
   add_custom_target(tidy
-    COMMAND "${RUN_CLANG_TIDY_PROGRAM}" -quiet -p "${PROJECT_BINARY_DIR}"
+    COMMAND sh -c "jobs=$(\"$1\") && shift && exec \"$0\" -j \"$jobs\" \"$@\""
+            "${RUN_CLANG_TIDY_PROGRAM}" "${NPROC_PROGRAM}"
+            -quiet -p "${PROJECT_BINARY_DIR}"
             "${PROJECT_SOURCE_DIR}/(${dirs_regex})/"
     COMMENT "Running clang-tidy"
     VERBATIM)
