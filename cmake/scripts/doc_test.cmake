@@ -10,6 +10,7 @@
 # "echo $?" shows the status of the command before it.
 
 cmake_policy(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/program_on_path.cmake")
 
 if(NOT KIND MATCHES "^(markdown|man)$")
   message(FATAL_ERROR "doc_test.cmake: KIND must be markdown or man")
@@ -77,20 +78,7 @@ file(MAKE_DIRECTORY "${bin}" "${run_dir}")
 string(REPLACE "|" ";" programs "${PROGRAMS}")
 foreach(program IN LISTS programs)
   string(REGEX MATCH "^([^=]+)=(.+)$" ignored "${program}")
-  set(name "${CMAKE_MATCH_1}")
-  set(path "${CMAKE_MATCH_2}")
-  if(EMULATOR)
-    string(REPLACE "|" ";" words "${EMULATOR}")
-    list(APPEND words "${path}")
-    set(exec "exec")
-    foreach(word IN LISTS words)
-      string(APPEND exec " '${word}'")
-    endforeach()
-    file(WRITE "${bin}/${name}" "#!/bin/sh\n${exec} \"$@\"\n")
-    file(CHMOD "${bin}/${name}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  else()
-    file(CREATE_LINK "${path}" "${bin}/${name}" SYMBOLIC)
-  endif()
+  program_on_path("${bin}" "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" "${EMULATOR}")
 endforeach()
 
 # One shell for all the commands, each with its output and error together,

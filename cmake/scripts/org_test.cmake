@@ -11,21 +11,11 @@ if(NOT EMACS OR NOT EXISTS "${EMACS}")
   skip_test("emacs not found; install Debian's emacs-nox to run this test")
 endif()
 
+include("${CMAKE_CURRENT_LIST_DIR}/program_on_path.cmake")
 set(bin "${WORK_DIR}/bin")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${bin}")
-if(EMULATOR)
-  string(REPLACE "|" ";" words "${EMULATOR}")
-  list(APPEND words "${PROGRAM}")
-  set(command "exec")
-  foreach(word IN LISTS words)
-    string(APPEND command " '${word}'")
-  endforeach()
-  file(CONFIGURE OUTPUT "${bin}/circle_area" CONTENT "#!/bin/sh\n${command} \"$@\"\n")
-  file(CHMOD "${bin}/circle_area" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-else()
-  file(CREATE_LINK "${PROGRAM}" "${bin}/circle_area" SYMBOLIC)
-endif()
+program_on_path("${bin}" circle_area "${PROGRAM}" "${EMULATOR}")
 
 # As a user runs it: a stock Emacs (-Q) visits a copy of the document (so
 # that its lock and any temporary file stay here), and the driver runs the
