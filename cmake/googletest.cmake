@@ -4,18 +4,7 @@
 # target, and against another C++ library (libc++), which cannot link a
 # GoogleTest built for libstdc++.
 
-include(CheckCXXSourceCompiles)
-# Quiet, so that the answer for libstdc++ does not read as a failure to a
-# newcomer; libc++ is said below.
-set(CMAKE_REQUIRED_QUIET ON)
-check_cxx_source_compiles([[
-#include <version>
-#ifndef _LIBCPP_VERSION
-#error not libc++
-#endif
-int main() { return 0; }
-]] STANDARD_LIBRARY_IS_LIBCXX)
-unset(CMAKE_REQUIRED_QUIET)
+# STANDARD_LIBRARY_IS_LIBCXX is found by the top-level list file.
 if(STANDARD_LIBRARY_IS_LIBCXX)
   message(STATUS "C++ standard library: libc++ (GoogleTest built from its sources)")
 endif()
