@@ -447,6 +447,11 @@ bool polls_for_room(pid_t pid, unsigned long address, unsigned long count)
   iovec local{fds.data(), size};
   iovec remote{reinterpret_cast<void*>(address), size};  // NOLINT(performance-no-int-to-ptr)
   if (::process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(size)) {
+    // A child that ended since /proc showed its poll is not waiting; the
+    // next look finds it gone.
+    if (errno == ESRCH) {
+      return false;
+    }
     throw_errno("reading the descriptors that the child polls");
   }
   return std::any_of(fds.begin(), fds.end(), [](const pollfd& p) {
