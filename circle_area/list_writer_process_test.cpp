@@ -79,6 +79,16 @@ TEST_F(ListWriterDeathTest, MessageStaysOneLineOfText)
 
 void do_nothing() {}
 void* volatile kept_allocations = nullptr;
+// The allocator and the registration are called through volatile pointers:
+// each call reads the pointer anew, a volatile access, and calls a function
+// that the compiler cannot name. So it can neither drop an allocation nor
+// know what a registration returns, and C++'s forward-progress rule, which
+// lets it assume that a loop without such accesses ends, does not apply.
+// (clang 19 at -O2 drops a direct std::atexit of an empty function as if it
+// had succeeded, and so took the loop for one without end, and everything
+// after it for unreachable.)
+void* (*volatile allocate)(std::size_t) = std::malloc;
+int (*volatile register_at_exit)(void (*)()) = std::atexit;
 
 // The close at exit is arranged by the first statement; a program whose exit
 // handlers have taken all the memory there is cannot have it, and must not
@@ -97,17 +107,17 @@ TEST_F(ListWriterDeathTest, RefusesToRunWithoutTheCloseAtExit)
       std::_Exit(99);
     }
     // All the memory, then every slot that glibc keeps without allocating.
-    // The blocks are chained and the chain kept, so that no compiler can
-    // leave the allocations out.
+    // The blocks are chained and the chain kept, where the process could
+    // still read it.
     void* chain = nullptr;
     for (const std::size_t size : {std::size_t{4096}, std::size_t{16}}) {
-      while (void* const block = std::malloc(size)) {
+      while (void* const block = allocate(size)) {
         *static_cast<void**>(block) = chain;
         chain = block;
       }
     }
     kept_allocations = chain;
-    while (std::atexit(do_nothing) == 0) {
+    while (register_at_exit(do_nothing) == 0) {
     }
     ListWriter writer(ListWriter::standard_output_unit, "main", 12);
     std::_Exit(0);
