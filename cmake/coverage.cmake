@@ -2,8 +2,8 @@
 # compiled with gcc's --coverage. Two targets bracket a test run, and the
 # coverage workflow runs them around its test step; a plain ctest in the tree
 # touches no counter:
-#   coverage-reset   removes the counters (.gcda files) of earlier runs
-#   coverage-report  prints gcovr's line and branch coverage of the programs'
+#   circle_area_coverage_reset   removes the counters (.gcda files) of earlier runs
+#   circle_area_coverage_report  prints gcovr's line and branch coverage of the programs'
 #                    own code, writes coverage/index.html, and fails unless
 #                    every line was reached
 
@@ -22,14 +22,14 @@ add_link_options(--coverage)
 # program links a wrapper that dumps them first (see the file), so that the
 # programs' own code needs nothing for coverage. An object, not an archive:
 # the C library's own calls to _exit come after an archive in the link.
-add_library(coverage_dump_before_exit OBJECT
+add_library(circle_area_coverage_dump_before_exit OBJECT
             "${PROJECT_SOURCE_DIR}/test_support/coverage_dump_before_exit.cpp")
 add_link_options(-Wl,--wrap=_exit)
-link_libraries(coverage_dump_before_exit)
+link_libraries(circle_area_coverage_dump_before_exit)
 
 set(coverage_script "${PROJECT_SOURCE_DIR}/cmake/scripts/coverage.cmake")
 foreach(action reset report)
-  add_custom_target(coverage-${action}
+  add_custom_target(circle_area_coverage_${action}
     COMMAND "${CMAKE_COMMAND}" -DACTION=${action} "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
             "-DBUILD_DIR=${PROJECT_BINARY_DIR}" "-DGCOVR=${GCOVR_PROGRAM}" -P "${coverage_script}"
     USES_TERMINAL

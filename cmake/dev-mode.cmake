@@ -14,7 +14,7 @@ include(FeatureSummary)
 if(NOT CMAKE_CROSSCOMPILING)
   find_program(VALGRIND_PROGRAM valgrind)
   add_feature_info("Whole-process benchmark" VALGRIND_PROGRAM
-                   "bench-process: instruction counts with callgrind (Debian: valgrind; hyperfine adds wall times); the memcheck preset needs valgrind too")
+                   "circle_area_bench_process: instruction counts with callgrind (Debian: valgrind; hyperfine adds wall times); the memcheck preset needs valgrind too")
 endif()
 
 option(BUILD_TESTING "Build the tests" ON)

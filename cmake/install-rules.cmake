@@ -42,16 +42,16 @@ set(circle_area_PACKAGE_MAINTAINER "circle-area maintainers <maintainers@circle-
     CACHE STRING "Maintainer named in the packages")
 
 if(WIN32)
-  install(TARGETS hello RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(TARGETS circle_area_hello RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   # The licence travels beside the program it covers, named for Windows.
   install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME LICENSE.txt)
 else()
   make_public_directories(COMPONENT Unspecified
                           DIRECTORIES "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_MANDIR}/man1"
-                                      "${CMAKE_INSTALL_DOCDIR}/examples")
+                                      "${circle_area_INSTALL_DOCDIR}/examples")
   make_public_directories(COMPONENT debian EXCLUDE_FROM_ALL
                           DIRECTORIES "${CMAKE_INSTALL_DATADIR}/lintian/overrides")
-  install(TARGETS circle_area hello RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(TARGETS circle_area circle_area_hello RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
   # The licence in Debian's machine-readable form, made from LICENSE itself:
   # its text below the copyright line, each line indented, blank ones as " .".
@@ -88,21 +88,21 @@ else()
     list(APPEND compressed "${output}")
   endforeach()
   file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/compressed")
-  add_custom_target(compressed_docs ALL DEPENDS ${compressed})
+  add_custom_target(circle_area_compressed_docs ALL DEPENDS ${compressed})
 
   install(FILES "${PROJECT_BINARY_DIR}/compressed/circle_area.1.gz"
                 "${PROJECT_BINARY_DIR}/compressed/hello.1.gz"
           DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
   install(FILES README.md "${PROJECT_BINARY_DIR}/compressed/changelog.gz"
-          DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+          DESTINATION "${circle_area_INSTALL_DOCDIR}")
   # The table used from Org mode, where Debian keeps a package's examples.
-  install(FILES examples/areas.org DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
+  install(FILES examples/areas.org DESTINATION "${circle_area_INSTALL_DOCDIR}/examples")
   # The plain licence, for every install but the .deb, which carries it in
   # Debian's copyright file instead (packaging/cpack-config.cmake).
-  install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT license)
+  install(FILES LICENSE DESTINATION "${circle_area_INSTALL_DOCDIR}" COMPONENT license)
   # Files that only the project's own .deb carries: in a packager's build
   # they would decide the packager's lintian result, and their copyright.
-  install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
+  install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION "${circle_area_INSTALL_DOCDIR}"
           COMPONENT debian EXCLUDE_FROM_ALL)
   install(FILES packaging/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
           RENAME circle-area COMPONENT debian EXCLUDE_FROM_ALL)
@@ -183,6 +183,37 @@ add_test(
     ${CMAKE_COMMAND} "-DBUILD_DIR=${PROJECT_BINARY_DIR}"
     "-DPREFIX=${PROJECT_BINARY_DIR}/install-test" "-DCHECK_RUN=${check_run_script}"
     "-DEMULATOR=${target_emulator_joined}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "-DDOC_DIR=${circle_area_INSTALL_DOCDIR}"
     -P "${PROJECT_SOURCE_DIR}/cmake/scripts/install_test.cmake"
 )
 set_tests_properties(install.run_installed PROPERTIES LABELS install TIMEOUT ${default_test_timeout})
+
+# The project as a guest in a host project of its own (checks/fixtures):
+# configured plain, built and installed beside the host's own hello and
+# README, none of which it may overwrite. The fixtures of guests that break
+# those rules must fail the check, each with its own message. Native only:
+# the check runs what it installs.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
+set(host_check bash "${PROJECT_SOURCE_DIR}/checks/host_project.sh" "${CMAKE_COMMAND}")
+set(host_arguments -G "${CMAKE_GENERATOR}" "-DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}"
+                   "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}" -DCMAKE_BUILD_TYPE=Release)
+add_test(NAME install.in_host_project
+         COMMAND ${host_check} "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/host-project"
+                 ${host_arguments})
+set_tests_properties(install.in_host_project PROPERTIES LABELS install TIMEOUT 300)
+set(fixtures "${PROJECT_SOURCE_DIR}/checks/fixtures")
+foreach(case "unprefixed|the host project does not configure with the guest added"
+             "host-docdir|the guest installs over the host's own files")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 guest)
+  list(GET case 1 message)
+  add_test(NAME suite.host_check_refuses_guest_${guest}
+           COMMAND ${host_check} "${fixtures}/guest-${guest}"
+                   "${PROJECT_BINARY_DIR}/host-check-${guest}" ${host_arguments})
+  # Its message alone passes it, and that is said only by a failed check.
+  set_tests_properties(suite.host_check_refuses_guest_${guest} PROPERTIES
+                       LABELS suite TIMEOUT ${default_test_timeout}
+                       PASS_REGULAR_EXPRESSION "host_project: ${message}")
+endforeach()

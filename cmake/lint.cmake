@@ -1,8 +1,9 @@
 # Source checks, as build targets:
-#   format-check  fails if any source differs from .clang-format's layout
-#   format-fix    rewrites the sources in that layout
-#   tidy          runs clang-tidy (.clang-tidy) over every compiled source
-#   shellcheck    runs shellcheck over the shell scripts of .ci/ and bench/
+#   circle_area_format_check  fails if any source differs from .clang-format's layout
+#   circle_area_format_fix    rewrites the sources in that layout
+#   circle_area_tidy          runs clang-tidy (.clang-tidy) over every compiled source
+#   circle_area_shellcheck    runs shellcheck over the shell scripts of .ci/, bench/
+#                             and checks/
 
 set(lint_dirs circle_area hello test_support bench)
 set(lint_globs "")
@@ -14,14 +15,14 @@ file(GLOB lint_sources CONFIGURE_DEPENDS ${lint_globs})
 
 find_program(CLANG_FORMAT_PROGRAM clang-format)
 add_feature_info("Layout check" CLANG_FORMAT_PROGRAM
-                 "format-check and format-fix targets (Debian: clang-format)")
+                 "circle_area_format_check and circle_area_format_fix targets (Debian: clang-format)")
 if(CLANG_FORMAT_PROGRAM)
-  add_custom_target(format-check
+  add_custom_target(circle_area_format_check
     COMMAND "${CLANG_FORMAT_PROGRAM}" --dry-run -Werror ${lint_sources}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     COMMENT "Checking the layout of the sources"
     VERBATIM)
-  add_custom_target(format-fix
+  add_custom_target(circle_area_format_fix
     COMMAND "${CLANG_FORMAT_PROGRAM}" -i ${lint_sources}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     VERBATIM)
@@ -29,14 +30,14 @@ endif()
 
 # Warnings and errors fail it; style notes and info do not.
 file(GLOB shell_scripts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/.ci/*"
-     "${PROJECT_SOURCE_DIR}/bench/*.sh")
+     "${PROJECT_SOURCE_DIR}/bench/*.sh" "${PROJECT_SOURCE_DIR}/checks/*.sh")
 # The package list beside the scripts is data, not a script.
 list(FILTER shell_scripts EXCLUDE REGEX "\\.txt$")
 find_program(SHELLCHECK_PROGRAM shellcheck)
 add_feature_info("Shell script check" SHELLCHECK_PROGRAM
-                 "shellcheck target: the scripts in .ci/ and bench/ (Debian: shellcheck)")
+                 "circle_area_shellcheck target: the scripts in .ci/, bench/ and checks/ (Debian: shellcheck)")
 if(SHELLCHECK_PROGRAM)
-  add_custom_target(shellcheck
+  add_custom_target(circle_area_shellcheck
     COMMAND "${SHELLCHECK_PROGRAM}" -S warning ${shell_scripts}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     COMMENT "Checking the shell scripts"
@@ -44,13 +45,13 @@ if(SHELLCHECK_PROGRAM)
 endif()
 
 find_program(RUN_CLANG_TIDY_PROGRAM run-clang-tidy)
-add_feature_info("clang-tidy" RUN_CLANG_TIDY_PROGRAM "tidy target (Debian: clang-tidy)")
+add_feature_info("clang-tidy" RUN_CLANG_TIDY_PROGRAM "circle_area_tidy target (Debian: clang-tidy)")
 find_program(NPROC_PROGRAM nproc)
 if(RUN_CLANG_TIDY_PROGRAM AND CMAKE_EXPORT_COMPILE_COMMANDS AND NPROC_PROGRAM)
   list(JOIN lint_dirs "|" dirs_regex)
   # As many instances as the CPUs the build may use (nproc follows taskset):
   # run-clang-tidy's own default counts every CPU of the machine.
-  add_custom_target(tidy
+  add_custom_target(circle_area_tidy
     COMMAND sh -c "jobs=$(\"$1\") && shift && exec \"$0\" -j \"$jobs\" \"$@\""
             "${RUN_CLANG_TIDY_PROGRAM}" "${NPROC_PROGRAM}"
             -quiet -p "${PROJECT_BINARY_DIR}"

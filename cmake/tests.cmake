@@ -51,19 +51,20 @@ set(ignored_argument_lists
   "-o|/nonexistent/output"
 )
 
-# add_output_tests(TARGET target EXPECTED file): target.output, then the same
-# check with each of the ignored argument lists, and target.valgrind where
-# circle_area_VALGRIND_TESTS is on.
+# add_output_tests(NAME name TARGET target EXPECTED file): name.output, then
+# the same check with each of the ignored argument lists, and name.valgrind
+# where circle_area_VALGRIND_TESTS is on. The tests are named for the
+# program, the target carries the project's prefix.
 function(add_output_tests)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;EXPECTED" "")
-  add_output_test(NAME ${arg_TARGET}.output TARGET ${arg_TARGET} EXPECTED "${arg_EXPECTED}")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;EXPECTED" "")
+  add_output_test(NAME ${arg_NAME}.output TARGET ${arg_TARGET} EXPECTED "${arg_EXPECTED}")
   foreach(args IN LISTS ignored_argument_lists)
     string(REPLACE "|" ";" args "${args}")
     string(MAKE_C_IDENTIFIER "${args}" suffix)
-    add_output_test(NAME ${arg_TARGET}.output_ignores_${suffix} TARGET ${arg_TARGET}
+    add_output_test(NAME ${arg_NAME}.output_ignores_${suffix} TARGET ${arg_TARGET}
                     EXPECTED "${arg_EXPECTED}" ARGS ${args})
   endforeach()
-  add_valgrind_test(TARGET ${arg_TARGET} EXPECTED "${arg_EXPECTED}")
+  add_valgrind_test(NAME ${arg_NAME} TARGET ${arg_TARGET} EXPECTED "${arg_EXPECTED}")
 endfunction()
 
 # Runs each program's output test under valgrind's memcheck as well: any
@@ -81,14 +82,14 @@ if(circle_area_VALGRIND_TESTS)
                        --errors-for-leak-kinds=all)
 endif()
 
-# add_valgrind_test(TARGET target EXPECTED file): target.valgrind, where
-# circle_area_VALGRIND_TESTS is on.
+# add_valgrind_test(NAME name TARGET target EXPECTED file): name.valgrind,
+# where circle_area_VALGRIND_TESTS is on.
 function(add_valgrind_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;EXPECTED" "")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;EXPECTED" "")
   if(circle_area_VALGRIND_TESTS)
-    add_output_test(NAME ${arg_TARGET}.valgrind TARGET ${arg_TARGET} EXPECTED "${arg_EXPECTED}"
+    add_output_test(NAME ${arg_NAME}.valgrind TARGET ${arg_TARGET} EXPECTED "${arg_EXPECTED}"
                     EMULATOR ${valgrind_command})
-    set_tests_properties(${arg_TARGET}.valgrind PROPERTIES LABELS valgrind)
+    set_tests_properties(${arg_NAME}.valgrind PROPERTIES LABELS valgrind)
   endif()
 endfunction()
 
@@ -106,9 +107,13 @@ function(add_gtest_executable)
                        PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${default_test_timeout})
 endfunction()
 
+# The man pages are the Linux trees' alone: the Windows tree has no man.*
+# test, so its summary names none.
 find_program(MAN_PROGRAM man)
-add_feature_info("Man page checks" MAN_PROGRAM
-                 "man.*: both pages render without warnings (Debian: man-db)")
+if(NOT WIN32)
+  add_feature_info("Man page checks" MAN_PROGRAM
+                   "man.*: both pages render without warnings (Debian: man-db)")
+endif()
 
 # add_man_test(<page>): man.<page name>, which renders the page with man -l,
 # warnings on.
@@ -130,7 +135,7 @@ function(add_doc_test)
     NAME docs.${name}
     COMMAND
       ${CMAKE_COMMAND} "-DDOCUMENT=${arg_DOCUMENT}" "-DKIND=${arg_KIND}"
-      "-DPROGRAMS=circle_area=$<TARGET_FILE:circle_area>|hello=$<TARGET_FILE:hello>"
+      "-DPROGRAMS=circle_area=$<TARGET_FILE:circle_area>|hello=$<TARGET_FILE:circle_area_hello>"
       "-DEMULATOR=${target_emulator_joined}" "-DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/docs-${name}"
       -P "${PROJECT_SOURCE_DIR}/cmake/scripts/doc_test.cmake"
   )

@@ -1,5 +1,5 @@
 # Script: cmake -DBUILD_DIR=... -DPREFIX=... -DCHECK_RUN=... -DSOURCE_DIR=...
-#         [-DEMULATOR=a|b] -P install_test.cmake
+#         -DDOC_DIR=... [-DEMULATOR=a|b] -P install_test.cmake
 # Installs the build into a fresh prefix under umask 077, checks that every
 # file is where it belongs, that every directory it made is 0755 all the
 # same while one that was there keeps its mode, and that none of the files
@@ -21,10 +21,11 @@ if(NOT status STREQUAL "0")
   message(FATAL_ERROR "cmake --install failed (status ${status}):\n${log}")
 endif()
 
+# DOC_DIR: the folder the build chose for the documentation.
 foreach(file bin/circle_area bin/hello share/man/man1/circle_area.1.gz
-             share/man/man1/hello.1.gz share/doc/circle-area/README.md
-             share/doc/circle-area/LICENSE share/doc/circle-area/changelog.gz
-             share/doc/circle-area/examples/areas.org)
+             share/man/man1/hello.1.gz ${DOC_DIR}/README.md
+             ${DOC_DIR}/LICENSE ${DOC_DIR}/changelog.gz
+             ${DOC_DIR}/examples/areas.org)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "the install has no ${file}:\n${log}")
   endif()
@@ -43,7 +44,7 @@ if(NOT kept)
   message(FATAL_ERROR "the install changed the mode of ${PREFIX}/bin, which was there already")
 endif()
 # A packager's own debian/ directory provides these; an install must not.
-foreach(file share/doc/circle-area/copyright share/lintian)
+foreach(file ${DOC_DIR}/copyright share/lintian)
   if(EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "the install has ${file}, which belongs to the .deb alone:\n${log}")
   endif()
