@@ -180,9 +180,8 @@ endif()
 add_test(
   NAME install.run_installed
   COMMAND
-    ${CMAKE_COMMAND} "-DBUILD_DIR=${PROJECT_BINARY_DIR}"
-    "-DPREFIX=${PROJECT_BINARY_DIR}/install-test" "-DCHECK_RUN=${check_run_script}"
-    "-DEMULATOR=${target_emulator_joined}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    -P "${PROJECT_SOURCE_DIR}/cmake/scripts/install_test.cmake"
+    "${BASH_PROGRAM}" "${checks_dir}/install_test.sh" "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}"
+    "${PROJECT_BINARY_DIR}/install-test" "${PROJECT_SOURCE_DIR}" "${CMAKE_INSTALL_DOCDIR}"
+    ${target_emulator}
 )
 set_tests_properties(install.run_installed PROPERTIES LABELS install TIMEOUT ${default_test_timeout})

@@ -2,7 +2,7 @@
 #   format-check  fails if any source differs from .clang-format's layout
 #   format-fix    rewrites the sources in that layout
 #   tidy          runs clang-tidy (.clang-tidy) over every compiled source
-#   shellcheck    runs shellcheck over the shell scripts of .ci/ and bench/
+#   shellcheck    runs shellcheck over the shell scripts of .ci/, checks/ and bench/
 
 set(lint_dirs circle_area hello test_support bench)
 set(lint_globs "")
@@ -30,14 +30,17 @@ endif()
 # Warnings and errors fail it; style notes and info do not.
 file(GLOB shell_scripts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/.ci/*"
      "${PROJECT_SOURCE_DIR}/bench/*.sh")
+# The checks and their fixtures' own scripts.
+file(GLOB_RECURSE check_scripts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/checks/*.sh")
+list(APPEND shell_scripts ${check_scripts})
 # The package list beside the scripts is data, not a script.
 list(FILTER shell_scripts EXCLUDE REGEX "\\.txt$")
 find_program(SHELLCHECK_PROGRAM shellcheck)
 add_feature_info("Shell script check" SHELLCHECK_PROGRAM
-                 "shellcheck target: the scripts in .ci/ and bench/ (Debian: shellcheck)")
+                 "shellcheck target: the scripts in .ci/, checks/ and bench/ (Debian: shellcheck)")
 if(SHELLCHECK_PROGRAM)
   add_custom_target(shellcheck
-    COMMAND "${SHELLCHECK_PROGRAM}" -S warning ${shell_scripts}
+    COMMAND "${SHELLCHECK_PROGRAM}" -x -S warning ${shell_scripts}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     COMMENT "Checking the shell scripts"
     VERBATIM)

@@ -1,12 +1,14 @@
 # Helpers shared by the test definitions of both programs.
 
-set(check_run_script "${PROJECT_SOURCE_DIR}/cmake/scripts/check_run.cmake")
+# The checks that run programs, bash scripts with a test of their own each
+# (checks/fixtures/). A check that skips exits 77.
+set(checks_dir "${PROJECT_SOURCE_DIR}/checks")
+find_program(BASH_PROGRAM bash REQUIRED)
 
 # What runs a built program on this machine: nothing for a native build,
-# qemu-user for another Linux ISA, Wine for Windows. Scripts that start the
-# programs themselves take it "|"-joined, since ";" would split it on the way.
+# qemu-user for another Linux ISA, Wine for Windows. The checks take it as
+# the words before the program.
 set(target_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-list(JOIN target_emulator "|" target_emulator_joined)
 
 # Long enough for a loaded 2-core machine under an emulator, short enough
 # that a hung child fails in minutes rather than at CI's limit.
@@ -20,22 +22,17 @@ set(default_test_timeout 120)
 # expected file.
 function(add_output_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;EXPECTED" "ARGS;EMULATOR")
-  list(JOIN arg_ARGS "|" joined_args)
   if(arg_EMULATOR)
-    list(JOIN arg_EMULATOR "|" emulator)
+    set(emulator ${arg_EMULATOR})
   else()
-    set(emulator "${target_emulator_joined}")
+    set(emulator ${target_emulator})
   endif()
   add_test(
     NAME ${arg_NAME}
     COMMAND
-      ${CMAKE_COMMAND}
-      "-DEMULATOR=${emulator}"
-      "-DPROGRAM=$<TARGET_FILE:${arg_TARGET}>"
-      "-DARGS=${joined_args}"
-      "-DEXPECTED=${arg_EXPECTED}"
-      "-DACTUAL=${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.out"
-      -P "${check_run_script}"
+      "${BASH_PROGRAM}" "${checks_dir}/check_run.sh" "${arg_EXPECTED}"
+      "${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.out" ${emulator} "$<TARGET_FILE:${arg_TARGET}>"
+      ${arg_ARGS}
   )
   set_tests_properties(${arg_NAME} PROPERTIES LABELS output TIMEOUT ${default_test_timeout})
   if(output_test_fixture)
@@ -43,7 +40,8 @@ function(add_output_test)
   endif()
 endfunction()
 
-# Argument lists that a program must ignore, one "|"-joined list each.
+# Argument lists that a program must ignore, one "|"-joined list each (";"
+# would split the list of lists).
 set(ignored_argument_lists
   "--help"
   "--version|-v"
@@ -114,9 +112,8 @@ add_feature_info("Man page checks" MAN_PROGRAM
 # warnings on.
 function(add_man_test page)
   get_filename_component(name "${page}" NAME)
-  add_test(NAME man.${name} COMMAND ${CMAKE_COMMAND} "-DPAGE=${page}" "-DMAN=${MAN_PROGRAM}" -P
-                                     "${PROJECT_SOURCE_DIR}/cmake/scripts/man_test.cmake")
-  set_tests_properties(man.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" LABELS man
+  add_test(NAME man.${name} COMMAND "${BASH_PROGRAM}" "${checks_dir}/man_test.sh" "${page}")
+  set_tests_properties(man.${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS man
                                               TIMEOUT ${default_test_timeout})
 endfunction()
 
@@ -129,10 +126,9 @@ function(add_doc_test)
   add_test(
     NAME docs.${name}
     COMMAND
-      ${CMAKE_COMMAND} "-DDOCUMENT=${arg_DOCUMENT}" "-DKIND=${arg_KIND}"
-      "-DPROGRAMS=circle_area=$<TARGET_FILE:circle_area>|hello=$<TARGET_FILE:hello>"
-      "-DEMULATOR=${target_emulator_joined}" "-DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/docs-${name}"
-      -P "${PROJECT_SOURCE_DIR}/cmake/scripts/doc_test.cmake"
+      "${BASH_PROGRAM}" "${checks_dir}/doc_test.sh" ${arg_KIND} "${arg_DOCUMENT}"
+      "${CMAKE_CURRENT_BINARY_DIR}/docs-${name}" "circle_area=$<TARGET_FILE:circle_area>"
+      "hello=$<TARGET_FILE:hello>" -- ${target_emulator}
   )
   set_tests_properties(docs.${name} PROPERTIES LABELS docs TIMEOUT ${default_test_timeout})
 endfunction()
@@ -140,7 +136,6 @@ endfunction()
 # The suite itself: every test of this tree carries a label that HACKING.md
 # lists, so that the presets' label filters select what they say.
 add_test(NAME suite.labels_are_listed
-         COMMAND ${CMAKE_COMMAND} "-DCTEST=${CMAKE_CTEST_COMMAND}" "-DBUILD_DIR=${PROJECT_BINARY_DIR}"
-                 "-DHACKING=${PROJECT_SOURCE_DIR}/HACKING.md"
-                 -P "${PROJECT_SOURCE_DIR}/cmake/scripts/label_test.cmake")
+         COMMAND "${BASH_PROGRAM}" "${checks_dir}/label_test.sh" "${PROJECT_SOURCE_DIR}/HACKING.md"
+                 "${CMAKE_CTEST_COMMAND}" "${PROJECT_BINARY_DIR}")
 set_tests_properties(suite.labels_are_listed PROPERTIES LABELS suite TIMEOUT ${default_test_timeout})
