@@ -139,3 +139,24 @@ add_test(NAME suite.labels_are_listed
          COMMAND "${BASH_PROGRAM}" "${checks_dir}/label_test.sh" "${PROJECT_SOURCE_DIR}/HACKING.md"
                  "${CMAKE_CTEST_COMMAND}" "${PROJECT_BINARY_DIR}")
 set_tests_properties(suite.labels_are_listed PROPERTIES LABELS suite TIMEOUT ${default_test_timeout})
+
+# Each check run on inputs that must fail it, and on one that must pass
+# (checks/fixtures/<check>/): a check weakened by mistake fails here.
+# Those that run programs get a folder of their own to write in.
+foreach(check check_run check_write_error doc_test label_test apt_packages)
+  set(work "")
+  if(check MATCHES "^(check_run|doc_test)$")
+    set(work "${CMAKE_CURRENT_BINARY_DIR}/fixtures-${check}")
+  endif()
+  add_test(NAME suite.${check}_fixtures
+           COMMAND "${BASH_PROGRAM}" "${checks_dir}/fixtures/${check}/test.sh" ${work})
+  set_tests_properties(suite.${check}_fixtures PROPERTIES LABELS suite
+                                                          TIMEOUT ${default_test_timeout})
+endforeach()
+
+# What CI installs holds every package that the tools' table names.
+add_test(NAME suite.apt_packages_bring_the_tools
+         COMMAND "${BASH_PROGRAM}" "${checks_dir}/apt_packages_test.sh" "${checks_dir}/tools.txt"
+                 "${PROJECT_SOURCE_DIR}/.ci/apt-packages.txt")
+set_tests_properties(suite.apt_packages_bring_the_tools PROPERTIES LABELS suite
+                                                                   TIMEOUT ${default_test_timeout})
