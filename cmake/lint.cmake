@@ -13,8 +13,9 @@ endforeach()
 file(GLOB lint_sources CONFIGURE_DEPENDS ${lint_globs})
 
 find_program(CLANG_FORMAT_PROGRAM clang-format)
+tool_packages(clang-format packages)
 add_feature_info("Layout check" CLANG_FORMAT_PROGRAM
-                 "format-check and format-fix targets (Debian: clang-format)")
+                 "format-check and format-fix targets (Debian: ${packages})")
 if(CLANG_FORMAT_PROGRAM)
   add_custom_target(format-check
     COMMAND "${CLANG_FORMAT_PROGRAM}" --dry-run -Werror ${lint_sources}
@@ -36,8 +37,9 @@ list(APPEND shell_scripts ${check_scripts})
 # The package list beside the scripts is data, not a script.
 list(FILTER shell_scripts EXCLUDE REGEX "\\.txt$")
 find_program(SHELLCHECK_PROGRAM shellcheck)
+tool_packages(shellcheck packages)
 add_feature_info("Shell script check" SHELLCHECK_PROGRAM
-                 "shellcheck target: the scripts in .ci/, checks/ and bench/ (Debian: shellcheck)")
+                 "shellcheck target: the scripts in .ci/, checks/ and bench/ (Debian: ${packages})")
 if(SHELLCHECK_PROGRAM)
   add_custom_target(shellcheck
     COMMAND "${SHELLCHECK_PROGRAM}" -x -S warning ${shell_scripts}
@@ -47,7 +49,8 @@ if(SHELLCHECK_PROGRAM)
 endif()
 
 find_program(RUN_CLANG_TIDY_PROGRAM run-clang-tidy)
-add_feature_info("clang-tidy" RUN_CLANG_TIDY_PROGRAM "tidy target (Debian: clang-tidy)")
+tool_packages(run-clang-tidy packages)
+add_feature_info("clang-tidy" RUN_CLANG_TIDY_PROGRAM "tidy target (Debian: ${packages})")
 find_program(NPROC_PROGRAM nproc)
 if(RUN_CLANG_TIDY_PROGRAM AND CMAKE_EXPORT_COMPILE_COMMANDS AND NPROC_PROGRAM)
   list(JOIN lint_dirs "|" dirs_regex)

@@ -73,7 +73,8 @@ if(circle_area_VALGRIND_TESTS)
     message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs circle_area_STATIC_PROGRAMS=OFF")
   endif()
   if(NOT VALGRIND_PROGRAM)
-    message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs valgrind (Debian: valgrind)")
+    tool_packages(valgrind packages)
+    message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs valgrind (Debian: ${packages})")
   endif()
   set(valgrind_command ${VALGRIND_PROGRAM} -q --error-exitcode=1 --leak-check=full
                        --errors-for-leak-kinds=all)
@@ -105,8 +106,9 @@ function(add_gtest_executable)
 endfunction()
 
 find_program(MAN_PROGRAM man)
+tool_packages(man packages)
 add_feature_info("Man page checks" MAN_PROGRAM
-                 "man.*: both pages render without warnings (Debian: man-db)")
+                 "man.*: both pages render without warnings (Debian: ${packages})")
 
 # add_man_test(<page>): man.<page name>, which renders the page with man -l,
 # warnings on.
