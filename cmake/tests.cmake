@@ -144,15 +144,17 @@ set_tests_properties(suite.labels_are_listed PROPERTIES LABELS suite TIMEOUT ${d
 
 # Each check run on inputs that must fail it, and on one that must pass
 # (checks/fixtures/<check>/): a check weakened by mistake fails here.
-# Those that run programs get a folder of their own to write in.
-foreach(check check_run check_write_error doc_test label_test apt_packages)
+# Those that write get a folder of their own; the man check's skips (77)
+# where man is missing. lib is checks/lib.sh, which they all source.
+foreach(check lib check_run check_write_error doc_test label_test man_test install_test
+              apt_packages)
   set(work "")
-  if(check MATCHES "^(check_run|doc_test)$")
+  if(check MATCHES "^(check_run|doc_test|install_test)$")
     set(work "${CMAKE_CURRENT_BINARY_DIR}/fixtures-${check}")
   endif()
   add_test(NAME suite.${check}_fixtures
            COMMAND "${BASH_PROGRAM}" "${checks_dir}/fixtures/${check}/test.sh" ${work})
-  set_tests_properties(suite.${check}_fixtures PROPERTIES LABELS suite
+  set_tests_properties(suite.${check}_fixtures PROPERTIES LABELS suite SKIP_RETURN_CODE 77
                                                           TIMEOUT ${default_test_timeout})
 endforeach()
 
