@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Usage: host_project.sh [--suite] CMAKE GUEST_DIR WORK_DIR [CMAKE_ARG...]
 # Adds the guest (this project's source tree) to a small host project of its
-# own (checks/fixtures/host-project: GNUInstallDirs first, its own hello
+# own (checks/fixtures/host_project/host: GNUInstallDirs first, its own hello
 # target and README) with add_subdirectory, in WORK_DIR, configured with the
 # CMAKE_ARGs: it must configure, build and install into a fresh prefix with
 # nothing of the host's overwritten, the host's README in the host's doc
@@ -23,7 +23,7 @@ fi
 [ "$#" -ge 3 ] || fail "usage: host_project.sh [--suite] CMAKE GUEST_DIR WORK_DIR [CMAKE_ARG...]"
 cmake=$1 guest=$2 work=$3
 shift 3
-host=$here/fixtures/host-project
+host=$here/fixtures/host_project/host
 build=$work/build
 prefix=$work/prefix
 guest_build=$build/guest

@@ -28,12 +28,13 @@ skip() {
 
 tool_packages() {
   local name packages
+  # Bash alone, so that it still names the package where PATH has no tools.
   while read -r name packages; do
-    if [ "$name" = "$1" ]; then
+    if [ "${name:0:1}" != "#" ] && [ "$name" = "$1" ]; then
       printf '%s\n' "$packages"
       return 0
     fi
-  done < <(grep -v '^#' "$checks_dir/tools.txt")
+  done <"$checks_dir/tools.txt"
   fail "checks/tools.txt names no package for the tool $1"
 }
 

@@ -9,12 +9,33 @@
 # same package named (or fails, where REQUIRE_OPTIONAL_TESTS is set).
 include(FeatureSummary)
 
+# tool_packages(<tool> <var>): the Debian packages that bring <tool>, as
+# checks/tools.txt names them (the table that the checks' skip messages and
+# the suite read too), ", "-joined into <var>.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                       "${PROJECT_SOURCE_DIR}/checks/tools.txt")
+function(tool_packages tool var)
+  file(STRINGS "${PROJECT_SOURCE_DIR}/checks/tools.txt" rows REGEX "^[^#]")
+  foreach(row IN LISTS rows)
+    string(REGEX REPLACE "[ \t]+" ";" words "${row}")
+    list(POP_FRONT words name)
+    if(name STREQUAL tool)
+      list(JOIN words ", " packages)
+      set(${var} "${packages}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "checks/tools.txt names no package for the tool ${tool}")
+endfunction()
+
 # valgrind serves the whole-process benchmark and the memcheck preset's
 # tests, both native.
 if(NOT CMAKE_CROSSCOMPILING)
   find_program(VALGRIND_PROGRAM valgrind)
+  tool_packages(valgrind valgrind_packages)
+  tool_packages(hyperfine hyperfine_packages)
   add_feature_info("Whole-process benchmark" VALGRIND_PROGRAM
-                   "circle_area_bench_process: instruction counts with callgrind (Debian: valgrind; hyperfine adds wall times); the memcheck preset needs valgrind too")
+                   "circle_area_bench_process: instruction counts with callgrind (Debian: ${valgrind_packages}; ${hyperfine_packages} adds wall times); the memcheck preset needs valgrind too")
 endif()
 
 option(BUILD_TESTING "Build the tests" ON)

@@ -180,40 +180,29 @@ endif()
 add_test(
   NAME install.run_installed
   COMMAND
-    ${CMAKE_COMMAND} "-DBUILD_DIR=${PROJECT_BINARY_DIR}"
-    "-DPREFIX=${PROJECT_BINARY_DIR}/install-test" "-DCHECK_RUN=${check_run_script}"
-    "-DEMULATOR=${target_emulator_joined}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    "-DDOC_DIR=${circle_area_INSTALL_DOCDIR}"
-    -P "${PROJECT_SOURCE_DIR}/cmake/scripts/install_test.cmake"
+    "${BASH_PROGRAM}" "${checks_dir}/install_test.sh" "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}"
+    "${PROJECT_BINARY_DIR}/install-test" "${PROJECT_SOURCE_DIR}" "${circle_area_INSTALL_DOCDIR}"
+    ${target_emulator}
 )
 set_tests_properties(install.run_installed PROPERTIES LABELS install TIMEOUT ${default_test_timeout})
 
-# The project as a guest in a host project of its own (checks/fixtures):
+# The project as a guest in a host project of its own:
 # configured plain, built and installed beside the host's own hello and
-# README, none of which it may overwrite. The fixtures of guests that break
-# those rules must fail the check, each with its own message. Native only:
-# the check runs what it installs.
+# README, none of which it may overwrite; and the check on guests that break
+# those rules (checks/fixtures/host_project/). Native only: the check runs
+# what it installs.
 if(CMAKE_CROSSCOMPILING)
   return()
 endif()
-set(host_check bash "${PROJECT_SOURCE_DIR}/checks/host_project.sh" "${CMAKE_COMMAND}")
+set(host_check "${BASH_PROGRAM}" "${checks_dir}/host_project.sh" "${CMAKE_COMMAND}")
 set(host_arguments -G "${CMAKE_GENERATOR}" "-DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}"
                    "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}" -DCMAKE_BUILD_TYPE=Release)
 add_test(NAME install.in_host_project
          COMMAND ${host_check} "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/host-project"
                  ${host_arguments})
 set_tests_properties(install.in_host_project PROPERTIES LABELS install TIMEOUT 300)
-set(fixtures "${PROJECT_SOURCE_DIR}/checks/fixtures")
-foreach(case "unprefixed|the host project does not configure with the guest added"
-             "host-docdir|the guest installs over the host's own files")
-  string(REPLACE "|" ";" case "${case}")
-  list(GET case 0 guest)
-  list(GET case 1 message)
-  add_test(NAME suite.host_check_refuses_guest_${guest}
-           COMMAND ${host_check} "${fixtures}/guest-${guest}"
-                   "${PROJECT_BINARY_DIR}/host-check-${guest}" ${host_arguments})
-  # Its message alone passes it, and that is said only by a failed check.
-  set_tests_properties(suite.host_check_refuses_guest_${guest} PROPERTIES
-                       LABELS suite TIMEOUT ${default_test_timeout}
-                       PASS_REGULAR_EXPRESSION "host_project: ${message}")
-endforeach()
+add_test(NAME suite.host_project_fixtures
+         COMMAND "${BASH_PROGRAM}" "${checks_dir}/fixtures/host_project/test.sh"
+                 "${PROJECT_BINARY_DIR}/fixtures-host_project" "${CMAKE_COMMAND}" ${host_arguments})
+set_tests_properties(suite.host_project_fixtures PROPERTIES LABELS suite
+                                                           TIMEOUT ${default_test_timeout})

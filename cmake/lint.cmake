@@ -2,8 +2,8 @@
 #   circle_area_format_check  fails if any source differs from .clang-format's layout
 #   circle_area_format_fix    rewrites the sources in that layout
 #   circle_area_tidy          runs clang-tidy (.clang-tidy) over every compiled source
-#   circle_area_shellcheck    runs shellcheck over the shell scripts of .ci/, bench/
-#                             and checks/
+#   circle_area_shellcheck    runs shellcheck over the shell scripts of .ci/, checks/
+#                             and bench/
 
 set(lint_dirs circle_area hello test_support bench)
 set(lint_globs "")
@@ -14,8 +14,9 @@ endforeach()
 file(GLOB lint_sources CONFIGURE_DEPENDS ${lint_globs})
 
 find_program(CLANG_FORMAT_PROGRAM clang-format)
+tool_packages(clang-format packages)
 add_feature_info("Layout check" CLANG_FORMAT_PROGRAM
-                 "circle_area_format_check and circle_area_format_fix targets (Debian: clang-format)")
+                 "circle_area_format_check and circle_area_format_fix targets (Debian: ${packages})")
 if(CLANG_FORMAT_PROGRAM)
   add_custom_target(circle_area_format_check
     COMMAND "${CLANG_FORMAT_PROGRAM}" --dry-run -Werror ${lint_sources}
@@ -30,22 +31,27 @@ endif()
 
 # Warnings and errors fail it; style notes and info do not.
 file(GLOB shell_scripts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/.ci/*"
-     "${PROJECT_SOURCE_DIR}/bench/*.sh" "${PROJECT_SOURCE_DIR}/checks/*.sh")
+     "${PROJECT_SOURCE_DIR}/bench/*.sh")
+# The checks and their fixtures' own scripts.
+file(GLOB_RECURSE check_scripts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/checks/*.sh")
+list(APPEND shell_scripts ${check_scripts})
 # The package list beside the scripts is data, not a script.
 list(FILTER shell_scripts EXCLUDE REGEX "\\.txt$")
 find_program(SHELLCHECK_PROGRAM shellcheck)
+tool_packages(shellcheck packages)
 add_feature_info("Shell script check" SHELLCHECK_PROGRAM
-                 "circle_area_shellcheck target: the scripts in .ci/, bench/ and checks/ (Debian: shellcheck)")
+                 "circle_area_shellcheck target: the scripts in .ci/, checks/ and bench/ (Debian: ${packages})")
 if(SHELLCHECK_PROGRAM)
   add_custom_target(circle_area_shellcheck
-    COMMAND "${SHELLCHECK_PROGRAM}" -S warning ${shell_scripts}
+    COMMAND "${SHELLCHECK_PROGRAM}" -x -S warning ${shell_scripts}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     COMMENT "Checking the shell scripts"
     VERBATIM)
 endif()
 
 find_program(RUN_CLANG_TIDY_PROGRAM run-clang-tidy)
-add_feature_info("clang-tidy" RUN_CLANG_TIDY_PROGRAM "circle_area_tidy target (Debian: clang-tidy)")
+tool_packages(run-clang-tidy packages)
+add_feature_info("clang-tidy" RUN_CLANG_TIDY_PROGRAM "circle_area_tidy target (Debian: ${packages})")
 find_program(NPROC_PROGRAM nproc)
 if(RUN_CLANG_TIDY_PROGRAM AND CMAKE_EXPORT_COMPILE_COMMANDS AND NPROC_PROGRAM)
   list(JOIN lint_dirs "|" dirs_regex)

@@ -23,8 +23,9 @@ set_tests_properties(release.changelog_date PROPERTIES LABELS release TIMEOUT ${
 
 # The release steps as HACKING.md gives them, with Debian's dch.
 find_program(DCH_PROGRAM dch)
+tool_packages(dch packages)
 add_feature_info("Release steps check" DCH_PROGRAM
-                 "release.dch_steps: dch -v, then dch -r, give an entry the release takes (Debian: devscripts)")
+                 "release.dch_steps: dch -v, then dch -r, give an entry the release takes (Debian: ${packages})")
 add_test(NAME release.dch_steps
          COMMAND ${CMAKE_COMMAND} "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DDCH=${DCH_PROGRAM}"
                  "-DWORK_DIR=${PROJECT_BINARY_DIR}/dch-test"

@@ -1,12 +1,14 @@
 # Helpers shared by the test definitions of both programs.
 
-set(check_run_script "${PROJECT_SOURCE_DIR}/cmake/scripts/check_run.cmake")
+# The checks that run programs, bash scripts with a test of their own each
+# (checks/fixtures/). A check that skips exits 77.
+set(checks_dir "${PROJECT_SOURCE_DIR}/checks")
+find_program(BASH_PROGRAM bash REQUIRED)
 
 # What runs a built program on this machine: nothing for a native build,
-# qemu-user for another Linux ISA, Wine for Windows. Scripts that start the
-# programs themselves take it "|"-joined, since ";" would split it on the way.
+# qemu-user for another Linux ISA, Wine for Windows. The checks take it as
+# the words before the program.
 set(target_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-list(JOIN target_emulator "|" target_emulator_joined)
 
 # Long enough for a loaded 2-core machine under an emulator, short enough
 # that a hung child fails in minutes rather than at CI's limit.
@@ -20,22 +22,17 @@ set(default_test_timeout 120)
 # expected file.
 function(add_output_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;EXPECTED" "ARGS;EMULATOR")
-  list(JOIN arg_ARGS "|" joined_args)
   if(arg_EMULATOR)
-    list(JOIN arg_EMULATOR "|" emulator)
+    set(emulator ${arg_EMULATOR})
   else()
-    set(emulator "${target_emulator_joined}")
+    set(emulator ${target_emulator})
   endif()
   add_test(
     NAME ${arg_NAME}
     COMMAND
-      ${CMAKE_COMMAND}
-      "-DEMULATOR=${emulator}"
-      "-DPROGRAM=$<TARGET_FILE:${arg_TARGET}>"
-      "-DARGS=${joined_args}"
-      "-DEXPECTED=${arg_EXPECTED}"
-      "-DACTUAL=${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.out"
-      -P "${check_run_script}"
+      "${BASH_PROGRAM}" "${checks_dir}/check_run.sh" "${arg_EXPECTED}"
+      "${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.out" ${emulator} "$<TARGET_FILE:${arg_TARGET}>"
+      ${arg_ARGS}
   )
   set_tests_properties(${arg_NAME} PROPERTIES LABELS output TIMEOUT ${default_test_timeout})
   if(output_test_fixture)
@@ -43,7 +40,8 @@ function(add_output_test)
   endif()
 endfunction()
 
-# Argument lists that a program must ignore, one "|"-joined list each.
+# Argument lists that a program must ignore, one "|"-joined list each (";"
+# would split the list of lists).
 set(ignored_argument_lists
   "--help"
   "--version|-v"
@@ -76,7 +74,8 @@ if(circle_area_VALGRIND_TESTS)
     message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs circle_area_STATIC_PROGRAMS=OFF")
   endif()
   if(NOT VALGRIND_PROGRAM)
-    message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs valgrind (Debian: valgrind)")
+    tool_packages(valgrind packages)
+    message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs valgrind (Debian: ${packages})")
   endif()
   set(valgrind_command ${VALGRIND_PROGRAM} -q --error-exitcode=1 --leak-check=full
                        --errors-for-leak-kinds=all)
@@ -111,17 +110,17 @@ endfunction()
 # test, so its summary names none.
 find_program(MAN_PROGRAM man)
 if(NOT WIN32)
+  tool_packages(man packages)
   add_feature_info("Man page checks" MAN_PROGRAM
-                   "man.*: both pages render without warnings (Debian: man-db)")
+                   "man.*: both pages render without warnings (Debian: ${packages})")
 endif()
 
 # add_man_test(<page>): man.<page name>, which renders the page with man -l,
 # warnings on.
 function(add_man_test page)
   get_filename_component(name "${page}" NAME)
-  add_test(NAME man.${name} COMMAND ${CMAKE_COMMAND} "-DPAGE=${page}" "-DMAN=${MAN_PROGRAM}" -P
-                                     "${PROJECT_SOURCE_DIR}/cmake/scripts/man_test.cmake")
-  set_tests_properties(man.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" LABELS man
+  add_test(NAME man.${name} COMMAND "${BASH_PROGRAM}" "${checks_dir}/man_test.sh" "${page}")
+  set_tests_properties(man.${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS man
                                               TIMEOUT ${default_test_timeout})
 endfunction()
 
@@ -134,10 +133,9 @@ function(add_doc_test)
   add_test(
     NAME docs.${name}
     COMMAND
-      ${CMAKE_COMMAND} "-DDOCUMENT=${arg_DOCUMENT}" "-DKIND=${arg_KIND}"
-      "-DPROGRAMS=circle_area=$<TARGET_FILE:circle_area>|hello=$<TARGET_FILE:circle_area_hello>"
-      "-DEMULATOR=${target_emulator_joined}" "-DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/docs-${name}"
-      -P "${PROJECT_SOURCE_DIR}/cmake/scripts/doc_test.cmake"
+      "${BASH_PROGRAM}" "${checks_dir}/doc_test.sh" ${arg_KIND} "${arg_DOCUMENT}"
+      "${CMAKE_CURRENT_BINARY_DIR}/docs-${name}" "circle_area=$<TARGET_FILE:circle_area>"
+      "hello=$<TARGET_FILE:circle_area_hello>" -- ${target_emulator}
   )
   set_tests_properties(docs.${name} PROPERTIES LABELS docs TIMEOUT ${default_test_timeout})
 endfunction()
@@ -145,7 +143,29 @@ endfunction()
 # The suite itself: every test of this tree carries a label that HACKING.md
 # lists, so that the presets' label filters select what they say.
 add_test(NAME suite.labels_are_listed
-         COMMAND ${CMAKE_COMMAND} "-DCTEST=${CMAKE_CTEST_COMMAND}" "-DBUILD_DIR=${PROJECT_BINARY_DIR}"
-                 "-DHACKING=${PROJECT_SOURCE_DIR}/HACKING.md"
-                 -P "${PROJECT_SOURCE_DIR}/cmake/scripts/label_test.cmake")
+         COMMAND "${BASH_PROGRAM}" "${checks_dir}/label_test.sh" "${PROJECT_SOURCE_DIR}/HACKING.md"
+                 "${CMAKE_CTEST_COMMAND}" "${PROJECT_BINARY_DIR}")
 set_tests_properties(suite.labels_are_listed PROPERTIES LABELS suite TIMEOUT ${default_test_timeout})
+
+# Each check run on inputs that must fail it, and on one that must pass
+# (checks/fixtures/<check>/): a check weakened by mistake fails here.
+# Those that write get a folder of their own; the man check's skips (77)
+# where man is missing. lib is checks/lib.sh, which they all source.
+foreach(check lib check_run check_write_error doc_test label_test man_test install_test
+              apt_packages)
+  set(work "")
+  if(check MATCHES "^(check_run|doc_test|install_test)$")
+    set(work "${CMAKE_CURRENT_BINARY_DIR}/fixtures-${check}")
+  endif()
+  add_test(NAME suite.${check}_fixtures
+           COMMAND "${BASH_PROGRAM}" "${checks_dir}/fixtures/${check}/test.sh" ${work})
+  set_tests_properties(suite.${check}_fixtures PROPERTIES LABELS suite SKIP_RETURN_CODE 77
+                                                          TIMEOUT ${default_test_timeout})
+endforeach()
+
+# What CI installs holds every package that the tools' table names.
+add_test(NAME suite.apt_packages_bring_the_tools
+         COMMAND "${BASH_PROGRAM}" "${checks_dir}/apt_packages_test.sh" "${checks_dir}/tools.txt"
+                 "${PROJECT_SOURCE_DIR}/.ci/apt-packages.txt")
+set_tests_properties(suite.apt_packages_bring_the_tools PROPERTIES LABELS suite
+                                                                   TIMEOUT ${default_test_timeout})

@@ -1,9 +1,8 @@
 # For test scripts whose tool may be missing: skip_test(reason) reports the
 # test skipped (CTest matches "SKIPPED:") and ends the script, or fails it
 # where the environment sets REQUIRE_OPTIONAL_TESTS, as CI does, so that a
-# missing tool cannot pass unnoticed there. Run as a script of its own,
-# cmake -DREASON=... -P skip_test.cmake, it is the whole of a test that has
-# nothing to run here.
+# missing tool cannot pass unnoticed there. The checks in bash skip with
+# checks/lib.sh instead.
 macro(skip_test reason)
   if("$ENV{REQUIRE_OPTIONAL_TESTS}")
     message(FATAL_ERROR "${reason}")
@@ -11,7 +10,3 @@ macro(skip_test reason)
   message("SKIPPED: ${reason}")
   return()
 endmacro()
-
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  skip_test("${REASON}")
-endif()
