@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the project's checks, in checks/ and .ci/: one way to fail, to
 # skip and to ask for a tool. The sourcing script sets check_name, which
 # prefixes every message, and runs under set -euo pipefail.

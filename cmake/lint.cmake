@@ -2,7 +2,7 @@
 #   format-check  fails if any source differs from .clang-format's layout
 #   format-fix    rewrites the sources in that layout
 #   tidy          runs clang-tidy (.clang-tidy) over every compiled source
-#   shellcheck    runs shellcheck over the shell scripts of .ci/ and bench/
+#   shellcheck    runs shellcheck over the shell scripts of .ci/, bench/ and checks/
 
 set(lint_dirs circle_area hello test_support bench)
 set(lint_globs "")
@@ -29,12 +29,13 @@ endif()
 
 # Warnings and errors fail it; style notes and info do not.
 file(GLOB shell_scripts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/.ci/*"
-     "${PROJECT_SOURCE_DIR}/bench/*.sh")
+     "${PROJECT_SOURCE_DIR}/bench/*.sh" "${PROJECT_SOURCE_DIR}/checks/*.sh"
+     "${PROJECT_SOURCE_DIR}/checks/fixtures/*/*.sh")
 # The package list beside the scripts is data, not a script.
 list(FILTER shell_scripts EXCLUDE REGEX "\\.txt$")
 find_program(SHELLCHECK_PROGRAM shellcheck)
 add_feature_info("Shell script check" SHELLCHECK_PROGRAM
-                 "shellcheck target: the scripts in .ci/ and bench/ (Debian: shellcheck)")
+                 "shellcheck target: the scripts in .ci/, bench/ and checks/ (Debian: shellcheck)")
 if(SHELLCHECK_PROGRAM)
   add_custom_target(shellcheck
     COMMAND "${SHELLCHECK_PROGRAM}" -S warning ${shell_scripts}
