@@ -27,8 +27,9 @@ if(CLANG_FORMAT_PROGRAM)
     VERBATIM)
 endif()
 
-# Warnings and errors fail it; style notes and info do not.
-file(GLOB shell_scripts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/.ci/*"
+# Warnings and errors fail it; style notes and info do not. It follows the
+# files that the scripts source (-x), checks/lib.sh above all.
+file(GLOB shell_scripts LIST_DIRECTORIES false CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/.ci/*"
      "${PROJECT_SOURCE_DIR}/bench/*.sh")
 # The package list beside the scripts is data, not a script.
 list(FILTER shell_scripts EXCLUDE REGEX "\\.txt$")
@@ -37,7 +38,7 @@ add_feature_info("Shell script check" SHELLCHECK_PROGRAM
                  "shellcheck target: the scripts in .ci/ and bench/ (Debian: shellcheck)")
 if(SHELLCHECK_PROGRAM)
   add_custom_target(shellcheck
-    COMMAND "${SHELLCHECK_PROGRAM}" -S warning ${shell_scripts}
+    COMMAND "${SHELLCHECK_PROGRAM}" -S warning -x ${shell_scripts}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     COMMENT "Checking the shell scripts"
     VERBATIM)
