@@ -10,6 +10,9 @@
 #   mean us       hyperfine's mean wall time, where hyperfine is installed
 # Each figure is followed by its ratio to the floor's. Nothing is asserted.
 set -euo pipefail
+check_name=process_bench
+# shellcheck source=checks/lib.sh
+. "$(dirname "$0")/../checks/lib.sh"
 
 if [ $# -ne 4 ]; then
   echo "usage: process_bench.sh FLOOR CIRCLE_AREA HELLO PEAK_RSS" >&2
@@ -53,7 +56,7 @@ if command -v hyperfine >/dev/null; then
     wall[$name]=$(awk -v s="$mean" 'BEGIN { printf "%.1f", s * 1e6 }')
   done <"$csv"
 else
-  echo "hyperfine not found (Debian's hyperfine): no wall times" >&2
+  echo "hyperfine not found (Debian: $(tool_packages hyperfine)): no wall times" >&2
 fi
 
 ratio() {

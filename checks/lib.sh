@@ -11,6 +11,8 @@
 #                     the Debian packages that bring it (checks/tools.txt)
 #   tool_packages TOOL prints those packages
 
+set -euo pipefail
+
 checks_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 fail() {

@@ -5,7 +5,10 @@
 #   program_on_path BIN NAME PROGRAM [EMULATOR...]
 # makes BIN/NAME run PROGRAM: a link to it, or, where the build has an
 # emulator, a script that starts it under the emulator. The sourcing script
-# runs under set -euo pipefail.
+# runs under set -euo pipefail, as this
+# file does wherever it is sourced from.
+
+set -euo pipefail
 program_on_path() {
   local bin=$1 name=$2 program=$3
   shift 3

@@ -1,4 +1,5 @@
-# The Debian changelog's top entry, read by the release tests and by cpack.
+# The Debian changelog's top entry, read by cpack; the release tests read
+# it in checks/changelog.sh.
 
 # changelog_top_entry(<changelog> <version-var> <distribution-var>): the
 # version and the distribution of the top entry, from its first line

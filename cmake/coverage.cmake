@@ -27,11 +27,10 @@ add_library(circle_area_coverage_dump_before_exit OBJECT
 add_link_options(-Wl,--wrap=_exit)
 link_libraries(circle_area_coverage_dump_before_exit)
 
-set(coverage_script "${PROJECT_SOURCE_DIR}/cmake/scripts/coverage.cmake")
 foreach(action reset report)
   add_custom_target(circle_area_coverage_${action}
-    COMMAND "${CMAKE_COMMAND}" -DACTION=${action} "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
-            "-DBUILD_DIR=${PROJECT_BINARY_DIR}" "-DGCOVR=${GCOVR_PROGRAM}" -P "${coverage_script}"
+    COMMAND bash "${PROJECT_SOURCE_DIR}/checks/coverage.sh" ${action} "${PROJECT_SOURCE_DIR}"
+            "${PROJECT_BINARY_DIR}" "${GCOVR_PROGRAM}"
     USES_TERMINAL
     VERBATIM)
 endforeach()

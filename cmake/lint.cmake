@@ -29,8 +29,9 @@ if(CLANG_FORMAT_PROGRAM)
     VERBATIM)
 endif()
 
-# Warnings and errors fail it; style notes and info do not.
-file(GLOB shell_scripts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/.ci/*"
+# Warnings and errors fail it; style notes and info do not. It follows the
+# files that the scripts source (-x), checks/lib.sh above all.
+file(GLOB shell_scripts LIST_DIRECTORIES false CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/.ci/*"
      "${PROJECT_SOURCE_DIR}/bench/*.sh")
 # The checks and their fixtures' own scripts.
 file(GLOB_RECURSE check_scripts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/checks/*.sh")

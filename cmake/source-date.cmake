@@ -62,10 +62,19 @@ endfunction()
 # string(TIMESTAMP) does, which reads it from SOURCE_DATE_EPOCH.
 function(source_date var format source_dir)
   source_date_epoch(epoch "${source_dir}")
-  set(saved "$ENV{SOURCE_DATE_EPOCH}")
+  set(was_set FALSE)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(was_set TRUE)
+    set(saved "$ENV{SOURCE_DATE_EPOCH}")
+  endif()
   set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
   string(TIMESTAMP date "${format}" UTC)
-  # Setting it empty unsets it, as it was where the caller had not set it.
-  set(ENV{SOURCE_DATE_EPOCH} "${saved}")
+  # Set empty, it would still be set for every later compile of the
+  # configure, and clang 19 refuses an empty one: unset where it was unset.
+  if(was_set)
+    set(ENV{SOURCE_DATE_EPOCH} "${saved}")
+  else()
+    unset(ENV{SOURCE_DATE_EPOCH})
+  endif()
   set(${var} "${date}" PARENT_SCOPE)
 endfunction()

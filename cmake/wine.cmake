@@ -12,16 +12,13 @@ endif()
 set(wine_prefix "${CMAKE_BINARY_DIR}/wine-prefix")
 
 # One wine server and the prefix's services for the whole run, started by a
-# fixture and stopped by a cleanup fixture (see the script): a start of Wine
+# fixture and stopped by a cleanup fixture (checks/wine_session.sh): a start of Wine
 # then takes milliseconds instead of seconds.
-list(JOIN wine_env "|" wine_env_joined)
 foreach(action start stop)
   add_test(NAME wine.${action}
-           COMMAND ${CMAKE_COMMAND} -DACTION=${action} "-DWINE=${WINE_PROGRAM}"
-                   "-DWINESERVER=${WINESERVER_PROGRAM}" "-DPREFIX=${wine_prefix}"
-                   "-DENV=${wine_env_joined}"
-                   "-DLOG=${CMAKE_BINARY_DIR}/wine.log"
-                   -P "${PROJECT_SOURCE_DIR}/cmake/scripts/wine_session.cmake")
+           COMMAND bash "${PROJECT_SOURCE_DIR}/checks/wine_session.sh" ${action} "${WINE_PROGRAM}"
+                   "${WINESERVER_PROGRAM}" "${wine_prefix}" "${CMAKE_BINARY_DIR}/wine.log"
+                   ${wine_env})
 endforeach()
 set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
 set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)

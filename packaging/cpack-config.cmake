@@ -22,7 +22,12 @@ set(ENV{TZ} UTC)
 # (cpack-post-build.cmake): without the tool that does it, none is made, and
 # one made before is left as it was.
 if(CPACK_GENERATOR MATCHES "^(DEB|ZIP)$")
+  # Only a file that may be run is the tool (CMP0109): cpack alone, with one
+  # generator, leaves the policy unset and would take a readable one.
+  cmake_policy(PUSH)
+  cmake_policy(SET CMP0109 NEW)
   find_program(CPACK_CIRCLE_AREA_STRIP_NONDETERMINISM strip-nondeterminism)
+  cmake_policy(POP)
   if(NOT CPACK_CIRCLE_AREA_STRIP_NONDETERMINISM)
     message(FATAL_ERROR "making the ${CPACK_GENERATOR} package needs strip-nondeterminism "
                         "(Debian: strip-nondeterminism); nothing was made")

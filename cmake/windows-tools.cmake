@@ -1,6 +1,6 @@
-# Included both at configure time, by hello/CMakeLists.txt for the summary
-# of optional checks, and at test time, by the -P script windows_tests.cmake,
-# which is why it lives among the scripts. Sets windows_packages to the
+# Included at configure time by hello/CMakeLists.txt, for the summary of
+# optional checks and the hello.windows test, which checks/windows_build.sh
+# runs (and skips where these are missing). Sets windows_packages to the
 # Debian packages that the Windows build and its Wine tests need, and
 # windows_missing to those of them not installed here (empty when it can run).
 
