@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <system_error>
 
 #include <fcntl.h>
@@ -58,5 +59,9 @@ inline void open_pipe(Pipe& pipe)
   pipe.read = Fd(ends[0]);
   pipe.write = Fd(ends[1]);
 }
+
+// Makes the pipe's write end non-blocking and writes to it until it takes no
+// more. Returns how many bytes it holds.
+std::size_t fill_nonblocking(int fd);
 
 }  // namespace test_support

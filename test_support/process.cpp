@@ -33,32 +33,6 @@
 namespace test_support {
 namespace {
 
-// Makes the pipe's write end non-blocking and writes to it until it takes no
-// more. Returns how many bytes it holds.
-std::size_t fill_nonblocking(int fd)
-{
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
-    throw_errno("fcntl O_NONBLOCK");
-  }
-  const std::array<char, 4096> filler{};
-  std::size_t held = 0;
-  // Whole pages first, then single bytes into whatever room is left.
-  for (const std::size_t size : {filler.size(), std::size_t{1}}) {
-    for (;;) {
-      const ssize_t n = ::write(fd, filler.data(), size);
-      if (n > 0) {
-        held += static_cast<std::size_t>(n);
-      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        break;
-      } else if (errno != EINTR) {
-        throw_errno("filling the pipe");
-      }
-    }
-  }
-  return held;
-}
-
 // A temporary file that is gone again when the run is over.
 class TempFile {
 public:
@@ -148,6 +122,30 @@ std::vector<std::string> child_environment(const Run& run)
 
 }  // namespace
 
+std::size_t fill_nonblocking(int fd)
+{
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
+    throw_errno("fcntl O_NONBLOCK");
+  }
+  const std::array<char, 4096> filler{};
+  std::size_t held = 0;
+  // Whole pages first, then single bytes into whatever room is left.
+  for (const std::size_t size : {filler.size(), std::size_t{1}}) {
+    for (;;) {
+      const ssize_t n = ::write(fd, filler.data(), size);
+      if (n > 0) {
+        held += static_cast<std::size_t>(n);
+      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        break;
+      } else if (errno != EINTR) {
+        throw_errno("filling the pipe");
+      }
+    }
+  }
+  return held;
+}
+
 bool runs_under_emulator()
 {
   return !target_emulator.empty();
@@ -171,8 +169,7 @@ Outcome run(const Run& run)
       throw std::invalid_argument("writes are cut to at least one byte, into a file");
     }
   }
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
+  const auto deadline = std::chrono::steady_clock::now() + run.timeout;
   std::vector<std::string> words = target_emulator;
   words.push_back(run.program);
   words.insert(words.end(), run.args.begin(), run.args.end());
