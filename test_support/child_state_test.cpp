@@ -10,6 +10,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <ios>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,6 +27,30 @@
 #include "fault_filter.hpp"
 #include "fd.hpp"
 #include "process.hpp"
+
+namespace test_support {
+
+// The states by name in a failure's message.
+void PrintTo(ChildState state, std::ostream* os)
+{
+  switch (state) {
+  case ChildState::busy:
+    *os << "busy";
+    return;
+  case ChildState::waiting_for_room:
+    *os << "waiting_for_room";
+    return;
+  case ChildState::output_made_blocking:
+    *os << "output_made_blocking";
+    return;
+  case ChildState::gone:
+    *os << "gone";
+    return;
+  }
+  *os << "state " << static_cast<int>(state);
+}
+
+}  // namespace test_support
 
 namespace {
 
