@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <csignal>
-#include <cstddef>
 #include <fstream>
 #include <initializer_list>
 #include <ios>
@@ -128,11 +128,12 @@ ChildState state_of_child_polling(const std::vector<Poll>& polls)
   test_support::open_pipe(own);
   test_support::fill_nonblocking(output.write.get());
   test_support::fill_nonblocking(own.write.get());
-  std::array<pollfd, 4> fds{};
-  const std::size_t count = std::min(polls.size(), fds.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    const int fd = polls[i].target == Target::output ? STDOUT_FILENO : own.write.get();
-    fds[i] = pollfd{fd, polls[i].events, 0};
+  // Made before fork: the child only reads it.
+  std::vector<pollfd> fds;
+  fds.reserve(polls.size());
+  for (const Poll& poll : polls) {
+    fds.push_back(
+        {poll.target == Target::output ? STDOUT_FILENO : own.write.get(), poll.events, 0});
   }
 
   const pid_t pid = ::fork();
@@ -145,7 +146,7 @@ ChildState state_of_child_polling(const std::vector<Poll>& polls)
       ::_exit(127);
     }
     for (;;) {
-      ::poll(fds.data(), count, -1);
+      ::poll(fds.data(), fds.size(), -1);
     }
   }
   const test_support::Child child(pid);
