@@ -1,13 +1,14 @@
 // The program that the harness's own tests start, in the states that the
 // harness must tell apart. Its one argument names what it does:
 //   hang            sleeps for ever, writing nothing (for ever is 20 s)
-//   poll_elsewhere  says so on standard error, then sleeps for ever in poll
-//                   on a pipe of its own: asleep in poll, but not for room
-//                   on standard output
+//   exit_at_once    exits with status 0, writing nothing
 //   block_output    makes standard output blocking and writes a line to
 //                   it, instead of waiting for room
 //   write_once      writes 64 bytes to standard output in one call, then
 //                   "wrote N" on standard error, N being what write returned
+//   say_then_write  writes a line to standard error, then does what
+//                   write_once does: on a broken pipe, a program that talks
+//                   before it dies of SIGPIPE
 
 #include <array>
 #include <cstdio>
@@ -15,7 +16,6 @@
 #include <string_view>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -41,16 +41,8 @@ int main(int argc, char** argv)
   if (mode == "hang") {
     sleep_for_ever();
   }
-  if (mode == "poll_elsewhere") {
-    std::array<int, 2> ends{};
-    if (::pipe(ends.data()) != 0) {
-      return 2;
-    }
-    std::fputs("polling elsewhere\n", stderr);
-    pollfd p{ends[0], POLLIN, 0};
-    for (;;) {
-      ::poll(&p, 1, -1);
-    }
+  if (mode == "exit_at_once") {
+    return 0;
   }
   if (mode == "block_output") {
     const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
@@ -62,13 +54,17 @@ int main(int argc, char** argv)
                ? 0
                : 1;
   }
-  if (mode == "write_once") {
+  if (mode == "say_then_write") {
+    std::fputs("about to write\n", stderr);
+  }
+  if (mode == "write_once" || mode == "say_then_write") {
     std::array<char, 64> bytes{};
     bytes.fill('x');
     const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     std::fprintf(stderr, "wrote %zd\n", written);
     return 0;
   }
-  std::fputs("harness_subject: hang, poll_elsewhere, block_output or write_once\n", stderr);
+  std::fputs("harness_subject: hang, exit_at_once, block_output, write_once or say_then_write\n",
+             stderr);
   return 2;
 }

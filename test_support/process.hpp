@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -73,7 +74,7 @@ struct Run {
   std::optional<std::size_t> cut_writes_to{};
   // A child still running after this long is killed and reported as
   // timed_out, whatever else went wrong.
-  int timeout_seconds = 30;
+  std::chrono::milliseconds timeout = std::chrono::seconds(30);
 };
 
 struct Outcome {

@@ -1,6 +1,8 @@
-// The harness itself: what it reports when a child cannot be started, the
-// state that a child starts in, whatever the test process has, and the
-// promises of its Outcome: a timeout, a wait for room, a cut write.
+// The harness's run() and its child: what it reports when a child cannot be
+// started, the state that a child starts in, whatever the test process has,
+// a timeout, a child that ends at once, and a child reaped once. What /proc
+// shows of a child, the write cutter and expect_fault have tests of their
+// own beside them.
 
 #include "process.hpp"
 
@@ -11,11 +13,16 @@
 #include <system_error>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "child.hpp"
+#include "no_child_left.hpp"
+
 namespace {
 
+using test_support::expect_no_child_left;
 using test_support::Output;
 
 // A failure before the program runs is the harness's, reported with its step
@@ -35,8 +42,7 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
               std::string::npos)
         << e.what();
   }
-  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child is left unreaped";
-  EXPECT_EQ(errno, ECHILD);
+  expect_no_child_left();
 }
 
 // A test that blocks or ignores a signal hands neither on: with SIGPIPE
@@ -62,22 +68,19 @@ TEST(Process, ChildStartsWithDefaultSignalState)
   EXPECT_EQ(outcome.status, SIGPIPE);
 }
 
-// No child is left behind: every one the harness started has been reaped.
-void expect_no_child_left()
-{
-  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child is left unreaped";
-  EXPECT_EQ(errno, ECHILD);
-}
-
 // A child past its timeout is killed and reaped, and the caller learns that
 // it timed out, soon after the timeout and from no other error: with its
-// output captured, and on a full pipe that it never waited on.
+// output captured, and on a full pipe that it never waited on. (A traced
+// child's timeout is the write cutter's: see write_cutter_test.cpp.)
 TEST(Process, ChildPastItsTimeoutIsKilledAndReportedAsTimedOut)
 {
   for (const Output output : {Output::captured, Output::full_nonblocking_pipe}) {
     const auto start = std::chrono::steady_clock::now();
-    const auto outcome = test_support::run(test_support::Run{
-        .program = HARNESS_SUBJECT, .args = {"hang"}, .output = output, .timeout_seconds = 1});
+    const auto outcome =
+        test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
+                                            .args = {"hang"},
+                                            .output = output,
+                                            .timeout = std::chrono::milliseconds(100)});
     const auto taken = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(outcome.timed_out);
     EXPECT_FALSE(outcome.exited) << "exit status " << outcome.status;
@@ -93,22 +96,21 @@ TEST(Process, ChildPastItsTimeoutIsKilledAndReportedAsTimedOut)
   }
 }
 
-// Asleep in poll is waiting for room only when standard output is among
-// the descriptors polled: a child that polls a pipe of its own is not seen
-// waiting, and runs into its timeout.
-TEST(Process, PollOnAnotherDescriptorIsNotWaitingForRoom)
+// A child that ends before it writes, on a full pipe, is gone from its first
+// look on (a zombie is gone too): it comes back at once, neither waiting nor
+// timed out. Counted as busy, it would run into its timeout.
+TEST(Process, ChildThatEndsAtOnceOnAFullPipeIsNotTimedOut)
 {
-  if (test_support::runs_under_emulator()) {
-    GTEST_SKIP() << "under an emulator, the descriptors that the child polls cannot be read";
-  }
-  const auto outcome = test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
-                                                           .args = {"poll_elsewhere"},
-                                                           .output = Output::full_nonblocking_pipe,
-                                                           .timeout_seconds = 2});
-  // It got as far as its poll before the deadline, so the harness saw it.
-  ASSERT_EQ(outcome.err, "polling elsewhere\n");
+  const auto outcome =
+      test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
+                                          .args = {"exit_at_once"},
+                                          .output = Output::full_nonblocking_pipe});
+  EXPECT_FALSE(outcome.timed_out);
   EXPECT_FALSE(outcome.waited_for_room);
-  EXPECT_TRUE(outcome.timed_out);
+  EXPECT_FALSE(outcome.cleared_nonblocking);
+  EXPECT_TRUE(outcome.exited && outcome.status == 0) << "status " << outcome.status;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
 }
 
 // A child that makes its standard output blocking and writes into the full
@@ -127,21 +129,32 @@ TEST(Process, ClearingNonBlockingIsNotWaitingForRoom)
   EXPECT_EQ(outcome.out, "written blocking\n");
 }
 
-// A cut write is one that the kernel really made short: the program's
-// write returns the cut count, and only those bytes arrive.
-TEST(Process, CutWriteIsShortInTheKernel)
+// A child is reaped once its end is seen, whether it exited or died of a
+// signal, and is then never signalled again (its pid may be another
+// process's by then): ~Child kills only a child not reaped.
+TEST(Process, ChildIsReapedByTheWaitThatSeesItsEnd)
 {
-  if (!test_support::can_cut_writes()) {
-    GTEST_SKIP() << "writes are cut by tracing the program natively on x86, not under an emulator";
+  struct Ending {
+    const char* name;
+    int signal;  // 0: exits
+  };
+  for (const Ending ending : {Ending{"exits", 0}, Ending{"dies of a signal", SIGTERM}}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0) << "fork";
+    if (pid == 0) {
+      if (ending.signal != 0) {
+        ::signal(ending.signal, SIG_DFL);
+        ::raise(ending.signal);
+      }
+      ::_exit(3);
+    }
+    test_support::Child child(pid);
+    EXPECT_FALSE(child.reaped()) << ending.name;
+    const int wstatus = child.wait();
+    EXPECT_EQ(ending.signal != 0 ? WIFSIGNALED(wstatus) : WIFEXITED(wstatus), true)
+        << ending.name << ": wait status " << wstatus;
+    EXPECT_TRUE(child.reaped()) << ending.name << ": ended, but not marked reaped";
   }
-  const auto outcome = test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
-                                                           .args = {"write_once"},
-                                                           .output = Output::file,
-                                                           .cut_writes_to = 7});
-  EXPECT_TRUE(outcome.exited && outcome.status == 0) << "status " << outcome.status;
-  EXPECT_EQ(outcome.err, "wrote 7\n");
-  EXPECT_EQ(outcome.out, "xxxxxxx");
-  EXPECT_EQ(outcome.writes_cut, 1U);
   expect_no_child_left();
 }
 

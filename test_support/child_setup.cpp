@@ -1,0 +1,148 @@
+#include "child_setup.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <stdexcept>
+
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "fd.hpp"
+
+namespace test_support {
+namespace {
+
+[[noreturn]] void fail_in_child(int report_fd, Step step) noexcept
+{
+  const ChildFailure failure{step, errno};
+  // A few bytes into an empty pipe go in one piece; if even that fails, the
+  // parent sees the exit status alone. (A cast to void does not silence
+  // GCC's warn_unused_result, which _FORTIFY_SOURCE puts on write.)
+  [[maybe_unused]] const ssize_t sent = ::write(report_fd, &failure, sizeof failure);
+  ::_exit(127);
+}
+
+// Returns whether sigaction took it (errno says why not).
+bool set_signal(int signal, void (*action)(int)) noexcept
+{
+  struct sigaction sa {};
+  sa.sa_handler = action;
+  ::sigemptyset(&sa.sa_mask);
+  return ::sigaction(signal, &sa, nullptr) == 0;
+}
+
+}  // namespace
+
+const char* step_name(Step step)
+{
+  switch (step) {
+  case Step::redirect_output:
+    return "redirecting standard output";
+  case Step::redirect_error:
+    return "redirecting standard error";
+  case Step::signal_mask:
+    return "clearing the signal mask";
+  case Step::signal_actions:
+    return "resetting the signal actions";
+  case Step::file_size_limit:
+    return "setting the file-size limit";
+  case Step::no_new_privileges:
+    return "setting no_new_privs";
+  case Step::seccomp_filter:
+    return "installing the seccomp filter";
+  case Step::trace:
+    return "asking to be traced";
+  case Step::exec:
+    return "executing";
+  }
+  return "starting";
+}
+
+[[noreturn]] void exec_child(const Run& run, int out_fd, int err_fd, int report_fd,
+                             char* const* argv, char* const* envp, std::vector<sock_filter>& filter)
+{
+  if (run.output == Output::closed) {
+    ::close(STDOUT_FILENO);
+  } else if (::dup2(out_fd, STDOUT_FILENO) < 0) {
+    fail_in_child(report_fd, Step::redirect_output);
+  }
+  if (::dup2(err_fd, STDERR_FILENO) < 0) {
+    fail_in_child(report_fd, Step::redirect_error);
+  }
+  // A test that blocked, ignored or caught a signal hands none of that on:
+  // exec keeps a blocked mask and ignored signals.
+  sigset_t none;
+  ::sigemptyset(&none);
+  if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) {
+    fail_in_child(report_fd, Step::signal_mask);
+  }
+  for (int signal = 1; signal < NSIG; ++signal) {
+    // SIGKILL, SIGSTOP and the C library's own signals refuse with EINVAL.
+    if (!set_signal(signal, SIG_DFL) && errno != EINVAL) {
+      fail_in_child(report_fd, Step::signal_actions);
+    }
+  }
+  if (run.ignore_sigpipe) {
+    static_cast<void>(set_signal(SIGPIPE, SIG_IGN));
+  }
+  if (run.ignore_sigxfsz) {
+    static_cast<void>(set_signal(SIGXFSZ, SIG_IGN));
+  }
+  if (run.file_size_limit) {
+    const rlimit limit{static_cast<rlim_t>(*run.file_size_limit),
+                       static_cast<rlim_t>(*run.file_size_limit)};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      fail_in_child(report_fd, Step::file_size_limit);
+    }
+  }
+  if (!filter.empty()) {
+    // Unprivileged, a filter needs no_new_privs; it also keeps set-user-ID
+    // programs from running under it.
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+      fail_in_child(report_fd, Step::no_new_privileges);
+    }
+    if (::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      fail_in_child(report_fd, Step::seccomp_filter);
+    }
+  }
+  // Traced from here on: the exec stops the child until the parent, its
+  // tracer, lets it run.
+  if (run.cut_writes_to && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+    fail_in_child(report_fd, Step::trace);
+  }
+  ::execve(argv[0], argv, envp);
+  fail_in_child(report_fd, Step::exec);
+}
+
+std::optional<ChildFailure> read_child_failure(int fd)
+{
+  ChildFailure failure{};
+  std::size_t got = 0;
+  while (got < sizeof failure) {
+    const ssize_t n = ::read(fd, reinterpret_cast<char*>(&failure) + got, sizeof failure - got);
+    if (n == 0) {
+      break;
+    }
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw_errno("reading the child's start-up report");
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  if (got == 0) {
+    return std::nullopt;
+  }
+  if (got != sizeof failure) {
+    throw std::runtime_error("the child's start-up report was cut short");
+  }
+  return failure;
+}
+
+}  // namespace test_support

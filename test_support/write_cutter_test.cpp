@@ -1,0 +1,76 @@
+// The write cutter: a cut write is short in the kernel, the traced child's
+// signals still reach it, and its timeout is reported as one.
+
+#include "write_cutter.hpp"
+
+#include <chrono>
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include "no_child_left.hpp"
+#include "process.hpp"
+
+namespace {
+
+using test_support::Output;
+
+class WriteCutter : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (!test_support::can_cut_writes()) {
+      GTEST_SKIP()
+          << "writes are cut by tracing the program natively on x86, not under an emulator";
+    }
+  }
+  void TearDown() override { test_support::expect_no_child_left(); }
+};
+
+// A cut write is one that the kernel really made short: the program's
+// write returns the cut count, and only those bytes arrive.
+TEST_F(WriteCutter, CutWriteIsShortInTheKernel)
+{
+  const auto outcome = test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
+                                                           .args = {"write_once"},
+                                                           .output = Output::file,
+                                                           .cut_writes_to = 7});
+  EXPECT_TRUE(outcome.exited && outcome.status == 0) << "status " << outcome.status;
+  EXPECT_EQ(outcome.err, "wrote 7\n");
+  EXPECT_EQ(outcome.out, "xxxxxxx");
+  EXPECT_EQ(outcome.writes_cut, 1U);
+}
+
+// The tracer hands each signal on: past a file-size limit of 0, the cut
+// write raises SIGXFSZ, which ends the child before it can say what its
+// write returned. Swallowed, the write would fail with EFBIG instead.
+TEST_F(WriteCutter, SignalStillReachesTheChild)
+{
+  const auto outcome = test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
+                                                           .args = {"write_once"},
+                                                           .output = Output::file,
+                                                           .file_size_limit = 0,
+                                                           .cut_writes_to = 7});
+  EXPECT_FALSE(outcome.timed_out);
+  EXPECT_FALSE(outcome.exited) << "exit status " << outcome.status << ", " << outcome.err;
+  EXPECT_EQ(outcome.status, SIGXFSZ);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.writes_cut, 1U);
+}
+
+// A traced child past its timeout is killed by the watchdog, reaped, and
+// reported as timed out.
+TEST_F(WriteCutter, ChildPastItsTimeoutIsReportedAsTimedOut)
+{
+  const auto outcome =
+      test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
+                                          .args = {"hang"},
+                                          .output = Output::file,
+                                          .cut_writes_to = 7,
+                                          .timeout = std::chrono::milliseconds(100)});
+  EXPECT_TRUE(outcome.timed_out);
+  EXPECT_FALSE(outcome.exited) << "exit status " << outcome.status;
+  EXPECT_EQ(outcome.status, SIGKILL);
+}
+
+}  // namespace
