@@ -33,7 +33,10 @@ if [ -n "$suite" ]; then
   extra=(-Dcircle_area_DEVELOPER_MODE=ON -Dcircle_area_WINDOWS_TESTS=OFF)
 fi
 
-rm -rf "$work"
+# The build tree is kept from one run to the next, as a developer's is, so
+# that a warm suite only configures and builds again what changed; the
+# prefix is new each time, so that every file is installed anew.
+rm -rf "$prefix"
 mkdir -p "$work"
 log=$("$cmake" -S "$host" -B "$build" "-DGUEST_DIR=$guest" "$@" "${extra[@]}" 2>&1) ||
   fail "the host project does not configure with the guest added:"$'\n'"$log"
