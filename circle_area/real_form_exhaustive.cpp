@@ -1,8 +1,14 @@
 // Checks the real form of every one of the 2^32 float bit patterns:
 // it reads back to the identical bits (a NaN is spelled "nan" or "-nan" by
 // its sign bit alone), it carries a decimal point with a digit after it (or
-// is an infinity or NaN), and it holds nothing that would break a table
-// cell or a line.
+// is an infinity or NaN), it holds nothing that would break a table cell or
+// a line, its notation follows the decimal it prints (fixed for zero and
+// from 1e-4 up to 1e7, exponent otherwise), and no decimal with a digit
+// fewer would read back to the same float.
+//
+// With arguments, judges the spellings given instead, each a float's bit
+// pattern and a text ("0x3F800000 1.0"): so that the judgement itself can
+// be shown to reject what it must.
 
 #include <algorithm>
 #include <array>
@@ -41,6 +47,7 @@ std::atomic<std::uint64_t> chunks_done{0};
 std::atomic<std::uint64_t> checked{0};
 std::atomic<std::uint64_t> failed{0};
 std::mutex report_mutex;
+bool check_shortness = true;
 
 // Reads text back as a float, all of it. std::from_chars where the library
 // has it for floats; libc++ 14 has not, and strtof (correctly rounded in
@@ -59,6 +66,123 @@ bool read_back(std::string_view text, float& parsed)
   // ERANGE comes with the subnormals too, which read back exactly.
   return end == terminated.data() + text.size() && (errno == 0 || errno == ERANGE);
 #endif
+}
+
+// The decimal a finite real form prints: its significant digits, from the
+// first nonzero one to the last, and the power of ten of the first.
+struct Decimal {
+  bool negative = false;
+  bool scientific = false;
+  // A zero that is not needed: at the start of the whole part ("01.5"), or
+  // at the end of the fraction where the fraction is more than "0" ("1.50").
+  bool padded = false;
+  std::array<char, real_form_max> digits{};
+  std::size_t count = 0;  // none for zero
+  int exponent = 0;       // 10^exponent <= |decimal| < 10^(exponent + 1)
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads "[-]digits.digits[e(+|-)digits]", whose point is at point.
+bool read_decimal(std::string_view text, std::size_t point, Decimal& decimal)
+{
+  std::size_t first = 0;
+  decimal.negative = text[0] == '-';
+  if (decimal.negative) {
+    first = 1;
+  }
+  const std::size_t e = text.find('e');
+  decimal.scientific = e != std::string_view::npos;
+  const std::size_t mantissa_end = decimal.scientific ? e : text.size();
+  const std::string_view whole = text.substr(first, point - first);
+  const std::string_view fraction = text.substr(point + 1, mantissa_end - point - 1);
+  if (whole.empty() || fraction.empty() || !std::all_of(whole.begin(), whole.end(), is_digit) ||
+      !std::all_of(fraction.begin(), fraction.end(), is_digit)) {
+    return false;
+  }
+  int power = 0;
+  if (decimal.scientific) {
+    std::string_view exponent = text.substr(e + 1);
+    if (!exponent.empty() && exponent[0] == '+') {
+      exponent.remove_prefix(1);
+    }
+    const auto [end, ec] = std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
+    if (ec != std::errc{} || end != exponent.data() + exponent.size()) {
+      return false;
+    }
+  }
+  decimal.padded = (whole.size() > 1 && whole[0] == '0') ||
+                   (fraction.size() > 1 && fraction.back() == '0');
+  // The power of ten of each digit, counted from the last of the whole part.
+  int place = static_cast<int>(whole.size()) - 1 + power;
+  for (const std::string_view part : {whole, fraction}) {
+    for (const char c : part) {
+      if (c != '0' || decimal.count != 0) {
+        if (decimal.count == 0) {
+          decimal.exponent = place;
+        }
+        decimal.digits[decimal.count++] = c;
+      }
+      --place;
+    }
+  }
+  while (decimal.count > 0 && decimal.digits[decimal.count - 1] == '0') {
+    --decimal.count;
+  }
+  return true;
+}
+
+// Writes "[-]<digits>e<power>" into out and returns it.
+std::string_view spell(bool negative, std::string_view digits, int power,
+                       std::array<char, real_form_max>& out)
+{
+  char* end = out.data();
+  if (negative) {
+    *end++ = '-';
+  }
+  end = std::copy(digits.begin(), digits.end(), end);
+  *end++ = 'e';
+  end = std::to_chars(end, out.data() + out.size(), power).ptr;
+  return {out.data(), static_cast<std::size_t>(end - out.data())};
+}
+
+// Whether a decimal of one significant digit fewer than the printed one
+// reads back to value. Such a decimal would have to lie in the interval of
+// the value, which holds the printed one; the nearest below and above it are
+// the digits cut by one and that plus one in the last place. Both are tried:
+// next to a power of two the interval reaches twice as far on one side, and
+// the nearer of the two may fall outside it while the farther falls inside.
+bool digit_fewer_reads_back(float value, const Decimal& decimal)
+{
+  const std::size_t kept = decimal.count - 1;
+  // The power of ten of the last digit kept.
+  const int power = decimal.exponent - static_cast<int>(kept) + 1;
+  std::array<char, real_form_max> below{};
+  std::copy_n(decimal.digits.begin(), kept, below.begin());
+  std::array<char, real_form_max> above = below;
+  std::size_t above_count = kept;
+  std::size_t i = kept;
+  while (i > 0 && above[i - 1] == '9') {
+    above[--i] = '0';
+  }
+  if (i > 0) {
+    ++above[i - 1];
+  } else {
+    // All nines: "99" and one more is "100", a digit longer, the same power.
+    std::copy_backward(above.begin(), above.begin() + kept, above.begin() + kept + 1);
+    above[0] = '1';
+    ++above_count;
+  }
+  std::array<char, real_form_max> text{};
+  float parsed = 0.0F;
+  for (const std::string_view digits :
+       {std::string_view(below.data(), kept), std::string_view(above.data(), above_count)}) {
+    if (read_back(spell(decimal.negative, digits, power, text), parsed) &&
+        std::bit_cast<std::uint32_t>(parsed) == std::bit_cast<std::uint32_t>(value)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Returns what is wrong with the spelling of value, or nullptr.
@@ -88,6 +212,24 @@ const char* fault(float value, std::string_view text)
   if (point == std::string_view::npos || point + 1 == text.size() || text[point + 1] < '0' ||
       text[point + 1] > '9') {
     return "has no point with a digit after it";
+  }
+  Decimal decimal;
+  if (!read_decimal(text, point, decimal)) {
+    return "is not a plain decimal";
+  }
+  if (decimal.padded) {
+    return "has a zero more than it needs";
+  }
+  // Judged from what is printed, not from the float: 1e-4F lies a little
+  // below 1e-4, and its "0.0001" is still fixed.
+  const bool fixed_due =
+      decimal.count == 0 || (decimal.exponent >= -4 && decimal.exponent <= 6);
+  if (decimal.scientific == fixed_due) {
+    return fixed_due ? "in exponent notation where the decimal is fixed notation's"
+                     : "in fixed notation where the decimal is exponent notation's";
+  }
+  if (check_shortness && decimal.count > 1 && digit_fewer_reads_back(value, decimal)) {
+    return "a decimal with a digit fewer reads back too";
   }
   return nullptr;
 }
@@ -144,10 +286,42 @@ void show_progress()
   std::printf("\r");
 }
 
+// Judges each pair of a bit pattern ("0x3F800000") and a spelling of it,
+// printing what is wrong as the exhaustive run does. Returns 0 when every one
+// passes, 1 when any fails, 2 when the arguments are not such pairs.
+int judge(int count, char** arguments)
+{
+  if (count % 2 != 0) {
+    std::fprintf(stderr, "usage: real_form_exhaustive [0xBITS TEXT]...\n");
+    return 2;
+  }
+  int status = 0;
+  for (int i = 0; i < count; i += 2) {
+    const std::string_view hex(arguments[i]);
+    const std::string_view text(arguments[i + 1]);
+    std::uint32_t pattern = 0;
+    const char* const hex_end = hex.data() + hex.size();
+    if (!hex.starts_with("0x") || text.size() > real_form_max ||
+        std::from_chars(hex.data() + 2, hex_end, pattern, 16).ptr != hex_end) {
+      std::fprintf(stderr, "real_form_exhaustive: not a bit pattern and a spelling: %s %s\n",
+                   arguments[i], arguments[i + 1]);
+      return 2;
+    }
+    if (const char* const what = fault(std::bit_cast<float>(pattern), text); what != nullptr) {
+      std::printf("0x%08X \"%s\": %s\n", static_cast<unsigned>(pattern), arguments[i + 1], what);
+      status = 1;
+    }
+  }
+  return status;
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+  if (argc > 1) {
+    return judge(argc - 1, argv + 1);
+  }
   const unsigned thread_count = usable_cpus();
   // std::thread rather than std::jthread, which libc++ 14 lacks.
   std::vector<std::thread> threads;
