@@ -47,7 +47,6 @@ std::atomic<std::uint64_t> chunks_done{0};
 std::atomic<std::uint64_t> checked{0};
 std::atomic<std::uint64_t> failed{0};
 std::mutex report_mutex;
-bool check_shortness = true;
 
 // Reads text back as a float, all of it. std::from_chars where the library
 // has it for floats; libc++ 14 has not, and strtof (correctly rounded in
@@ -132,52 +131,84 @@ bool read_decimal(std::string_view text, std::size_t point, Decimal& decimal)
   return true;
 }
 
-// Writes "[-]<digits>e<power>" into out and returns it.
-std::string_view spell(bool negative, std::string_view digits, int power,
+// Writes "[-]<digits>e<power>" into out and returns it. Eight digits and a
+// power of -60 or more take at most 14 characters: the last three are kept
+// for the power, and the one before them for the 'e'.
+std::string_view spell(bool negative, std::uint64_t digits, int power,
                        std::array<char, real_form_max>& out)
 {
+  char* const last = out.data() + out.size();
   char* end = out.data();
   if (negative) {
     *end++ = '-';
   }
-  end = std::copy(digits.begin(), digits.end(), end);
+  end = std::to_chars(end, last - 4, digits).ptr;
   *end++ = 'e';
-  end = std::to_chars(end, out.data() + out.size(), power).ptr;
+  end = std::to_chars(end, last, power).ptr;
   return {out.data(), static_cast<std::size_t>(end - out.data())};
+}
+
+// The powers of ten a candidate's last digit may have (a float's decimal
+// exponents, -45 to 38, less up to eight digits), each from one product or
+// quotient after another, and so within 1e-14 of the true power.
+constexpr int least_power = -60;
+constexpr std::array<double, 121> powers_of_ten = [] {
+  std::array<double, 121> powers{};
+  double power = 1.0;
+  for (std::size_t i = -least_power; i < powers.size(); ++i) {
+    powers[i] = power;
+    power *= 10.0;
+  }
+  power = 1.0;
+  for (std::size_t i = -least_power; i-- > 0;) {
+    power /= 10.0;
+    powers[i] = power;
+  }
+  return powers;
+}();
+
+// Whether digits x 10^power lies clearly outside the decimals that read back
+// to magnitude, a positive finite float: those lie within halfway to each of
+// its neighbours, where ties go to the even one. Both halfway points are
+// exact in double (a float's significand and one more bit), and the product
+// below is off by less than 1e-13 of itself, so a margin of 1e-9, a small
+// part of the distance between two floats, decides without error. The few
+// inside the margin are read back.
+bool clearly_not_read_back(std::uint64_t digits, int power, float magnitude)
+{
+  constexpr double margin = 1e-9;
+  const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+  const auto here = static_cast<double>(magnitude);
+  // Next to the largest float the upper neighbour is infinity, and nothing
+  // above is cleared without being read.
+  const double low = (static_cast<double>(std::bit_cast<float>(bits - 1)) + here) / 2;
+  const double high = (static_cast<double>(std::bit_cast<float>(bits + 1)) + here) / 2;
+  const double approximate =
+      static_cast<double>(digits) * powers_of_ten[static_cast<std::size_t>(power - least_power)];
+  return approximate < low * (1 - margin) || approximate > high * (1 + margin);
 }
 
 // Whether a decimal of one significant digit fewer than the printed one
 // reads back to value. Such a decimal would have to lie in the interval of
 // the value, which holds the printed one; the nearest below and above it are
 // the digits cut by one and that plus one in the last place. Both are tried:
-// next to a power of two the interval reaches twice as far on one side, and
-// the nearer of the two may fall outside it while the farther falls inside.
+// the value lies between them, and the nearer one may fall outside its
+// interval while the farther falls inside, as next to a power of two, where
+// the interval reaches twice as far on one side.
 bool digit_fewer_reads_back(float value, const Decimal& decimal)
 {
   const std::size_t kept = decimal.count - 1;
   // The power of ten of the last digit kept.
   const int power = decimal.exponent - static_cast<int>(kept) + 1;
-  std::array<char, real_form_max> below{};
-  std::copy_n(decimal.digits.begin(), kept, below.begin());
-  std::array<char, real_form_max> above = below;
-  std::size_t above_count = kept;
-  std::size_t i = kept;
-  while (i > 0 && above[i - 1] == '9') {
-    above[--i] = '0';
-  }
-  if (i > 0) {
-    ++above[i - 1];
-  } else {
-    // All nines: "99" and one more is "100", a digit longer, the same power.
-    std::copy_backward(above.begin(), above.begin() + kept, above.begin() + kept + 1);
-    above[0] = '1';
-    ++above_count;
+  std::uint64_t below = 0;
+  for (std::size_t i = 0; i < kept; ++i) {
+    below = below * 10 + static_cast<std::uint64_t>(decimal.digits[i] - '0');
   }
   std::array<char, real_form_max> text{};
   float parsed = 0.0F;
-  for (const std::string_view digits :
-       {std::string_view(below.data(), kept), std::string_view(above.data(), above_count)}) {
-    if (read_back(spell(decimal.negative, digits, power, text), parsed) &&
+  for (const std::uint64_t digits : {below, below + 1}) {
+    if (!clearly_not_read_back(digits, power, std::fabs(value)) &&
+        read_back(spell(decimal.negative, digits, power, text), parsed) &&
         std::bit_cast<std::uint32_t>(parsed) == std::bit_cast<std::uint32_t>(value)) {
       return true;
     }
@@ -228,7 +259,7 @@ const char* fault(float value, std::string_view text)
     return fixed_due ? "in exponent notation where the decimal is fixed notation's"
                      : "in fixed notation where the decimal is exponent notation's";
   }
-  if (check_shortness && decimal.count > 1 && digit_fewer_reads_back(value, decimal)) {
+  if (decimal.count > 1 && digit_fewer_reads_back(value, decimal)) {
     return "a decimal with a digit fewer reads back too";
   }
   return nullptr;
