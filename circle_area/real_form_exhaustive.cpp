@@ -80,7 +80,10 @@ struct Decimal {
   int exponent = 0;       // 10^exponent <= |decimal| < 10^(exponent + 1)
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c)
+{
+  return c >= '0' && c <= '9';
+}
 
 // Reads "[-]digits.digits[e(+|-)digits]", whose point is at point.
 bool read_decimal(std::string_view text, std::size_t point, Decimal& decimal)
@@ -105,13 +108,14 @@ bool read_decimal(std::string_view text, std::size_t point, Decimal& decimal)
     if (!exponent.empty() && exponent[0] == '+') {
       exponent.remove_prefix(1);
     }
-    const auto [end, ec] = std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
+    const auto [end, ec] =
+        std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
     if (ec != std::errc{} || end != exponent.data() + exponent.size()) {
       return false;
     }
   }
-  decimal.padded = (whole.size() > 1 && whole[0] == '0') ||
-                   (fraction.size() > 1 && fraction.back() == '0');
+  decimal.padded =
+      (whole.size() > 1 && whole[0] == '0') || (fraction.size() > 1 && fraction.back() == '0');
   // The power of ten of each digit, counted from the last of the whole part.
   int place = static_cast<int>(whole.size()) - 1 + power;
   for (const std::string_view part : {whole, fraction}) {
@@ -131,9 +135,10 @@ bool read_decimal(std::string_view text, std::size_t point, Decimal& decimal)
   return true;
 }
 
-// Writes "[-]<digits>e<power>" into out and returns it. Eight digits and a
-// power of -60 or more take at most 14 characters: the last three are kept
-// for the power, and the one before them for the 'e'.
+// Writes "[-]<digits>e<power>" into out and returns it. A sign, nine digits
+// (eight and one more may carry into a ninth), the 'e' and a power of -60
+// or more take 14 characters at most: the last three are kept for the power
+// and the one before them for the 'e'.
 std::string_view spell(bool negative, std::uint64_t digits, int power,
                        std::array<char, real_form_max>& out)
 {
@@ -253,8 +258,7 @@ const char* fault(float value, std::string_view text)
   }
   // Judged from what is printed, not from the float: 1e-4F lies a little
   // below 1e-4, and its "0.0001" is still fixed.
-  const bool fixed_due =
-      decimal.count == 0 || (decimal.exponent >= -4 && decimal.exponent <= 6);
+  const bool fixed_due = decimal.count == 0 || (decimal.exponent >= -4 && decimal.exponent <= 6);
   if (decimal.scientific == fixed_due) {
     return fixed_due ? "in exponent notation where the decimal is fixed notation's"
                      : "in fixed notation where the decimal is exponent notation's";
