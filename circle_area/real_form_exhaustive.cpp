@@ -78,6 +78,7 @@ struct Decimal {
   std::array<char, real_form_max> digits{};
   std::size_t count = 0;  // none for zero
   int exponent = 0;       // 10^exponent <= |decimal| < 10^(exponent + 1)
+  int power = 0;          // written after the 'e', in exponent notation
 };
 
 bool is_digit(char c)
@@ -102,7 +103,7 @@ bool read_decimal(std::string_view text, std::size_t point, Decimal& decimal)
       !std::all_of(fraction.begin(), fraction.end(), is_digit)) {
     return false;
   }
-  int power = 0;
+  int& power = decimal.power;
   if (decimal.scientific) {
     std::string_view exponent = text.substr(e + 1);
     if (!exponent.empty() && exponent[0] == '+') {
@@ -255,6 +256,9 @@ const char* fault(float value, std::string_view text)
   }
   if (decimal.padded) {
     return "has a zero more than it needs";
+  }
+  if (decimal.scientific && decimal.count != 0 && decimal.exponent != decimal.power) {
+    return "has not one nonzero digit before the point of its exponent notation";
   }
   // Judged from what is printed, not from the float: 1e-4F lies a little
   // below 1e-4, and its "0.0001" is still fixed.
