@@ -75,10 +75,10 @@ struct Decimal {
   // A zero that is not needed: at the start of the whole part ("01.5"), or
   // at the end of the fraction where the fraction is more than "0" ("1.50").
   bool padded = false;
-  std::array<char, real_form_max> digits{};
-  std::size_t count = 0;  // none for zero
-  int exponent = 0;       // 10^exponent <= |decimal| < 10^(exponent + 1)
-  int power = 0;          // written after the 'e', in exponent notation
+  std::uint64_t digits = 0;  // as a whole number
+  std::size_t count = 0;     // of digits; none for zero
+  int exponent = 0;          // 10^exponent <= |decimal| < 10^(exponent + 1)
+  int power = 0;             // written after the 'e', in exponent notation
 };
 
 bool is_digit(char c)
@@ -86,53 +86,77 @@ bool is_digit(char c)
   return c >= '0' && c <= '9';
 }
 
-// Reads "[-]digits.digits[e(+|-)digits]", whose point is at point.
-bool read_decimal(std::string_view text, std::size_t point, Decimal& decimal)
+// Reads "[-]digits.digits[e[+|-]digits]" in one pass, as this runs 2^32
+// times; the counts live in locals, which a store through a char could
+// otherwise alias.
+bool read_decimal(std::string_view text, Decimal& decimal)
 {
-  std::size_t first = 0;
-  decimal.negative = text[0] == '-';
+  const char* c = text.data();
+  const char* const end = c + text.size();
+  decimal.negative = c != end && *c == '-';
   if (decimal.negative) {
-    first = 1;
+    ++c;
   }
-  const std::size_t e = text.find('e');
-  decimal.scientific = e != std::string_view::npos;
-  const std::size_t mantissa_end = decimal.scientific ? e : text.size();
-  const std::string_view whole = text.substr(first, point - first);
-  const std::string_view fraction = text.substr(point + 1, mantissa_end - point - 1);
-  if (whole.empty() || fraction.empty() || !std::all_of(whole.begin(), whole.end(), is_digit) ||
-      !std::all_of(fraction.begin(), fraction.end(), is_digit)) {
+  // The digits from the first nonzero one, as a whole number, and the power
+  // of ten of each digit, counted from the first of the whole part; trailing
+  // zeros are not significant, so the number is kept up to the last nonzero.
+  std::uint64_t digits = 0;
+  std::size_t count = 0;
+  std::uint64_t significant = 0;
+  std::size_t significant_count = 0;
+  int place = 0;
+  int first_place = 0;
+  const auto take = [&](char digit) {
+    if (digit != '0' || count != 0) {
+      if (count == 0) {
+        first_place = place;
+      }
+      digits = digits * 10 + static_cast<std::uint64_t>(digit - '0');
+      ++count;
+      if (digit != '0') {
+        significant = digits;
+        significant_count = count;
+      }
+    }
+    --place;
+  };
+  const char* const whole = c;
+  while (c != end && is_digit(*c)) {
+    take(*c++);
+  }
+  const auto whole_size = c - whole;
+  if (whole_size == 0 || c == end || *c != '.') {
     return false;
   }
-  int& power = decimal.power;
+  const char* const fraction = ++c;
+  while (c != end && is_digit(*c)) {
+    take(*c++);
+  }
+  const auto fraction_size = c - fraction;
+  if (fraction_size == 0) {
+    return false;
+  }
+  int power = 0;
+  decimal.scientific = c != end;
   if (decimal.scientific) {
-    std::string_view exponent = text.substr(e + 1);
-    if (!exponent.empty() && exponent[0] == '+') {
-      exponent.remove_prefix(1);
+    if (*c++ != 'e') {
+      return false;
     }
-    const auto [end, ec] =
-        std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
-    if (ec != std::errc{} || end != exponent.data() + exponent.size()) {
+    if (c != end && *c == '+') {
+      ++c;
+    }
+    const auto [exponent_end, ec] = std::from_chars(c, end, power);
+    if (ec != std::errc{} || exponent_end != end) {
       return false;
     }
   }
-  decimal.padded =
-      (whole.size() > 1 && whole[0] == '0') || (fraction.size() > 1 && fraction.back() == '0');
-  // The power of ten of each digit, counted from the last of the whole part.
-  int place = static_cast<int>(whole.size()) - 1 + power;
-  for (const std::string_view part : {whole, fraction}) {
-    for (const char c : part) {
-      if (c != '0' || decimal.count != 0) {
-        if (decimal.count == 0) {
-          decimal.exponent = place;
-        }
-        decimal.digits[decimal.count++] = c;
-      }
-      --place;
-    }
-  }
-  while (decimal.count > 0 && decimal.digits[decimal.count - 1] == '0') {
-    --decimal.count;
-  }
+  decimal.padded = (whole_size > 1 && whole[0] == '0') ||
+                   (fraction_size > 1 && fraction[fraction_size - 1] == '0');
+  decimal.digits = significant;
+  decimal.count = significant_count;
+  // The first digit of the whole part stands at 10^(whole_size - 1 + power).
+  decimal.exponent = first_place + static_cast<int>(whole_size) - 1 + power;
+  decimal.power = power;
   return true;
 }
 
@@ -203,13 +227,9 @@ bool clearly_not_read_back(std::uint64_t digits, int power, float magnitude)
 // the interval reaches twice as far on one side.
 bool digit_fewer_reads_back(float value, const Decimal& decimal)
 {
-  const std::size_t kept = decimal.count - 1;
+  const std::uint64_t below = decimal.digits / 10;
   // The power of ten of the last digit kept.
-  const int power = decimal.exponent - static_cast<int>(kept) + 1;
-  std::uint64_t below = 0;
-  for (std::size_t i = 0; i < kept; ++i) {
-    below = below * 10 + static_cast<std::uint64_t>(decimal.digits[i] - '0');
-  }
+  const int power = decimal.exponent - static_cast<int>(decimal.count) + 2;
   std::array<char, real_form_max> text{};
   float parsed = 0.0F;
   for (const std::uint64_t digits : {below, below + 1}) {
@@ -251,7 +271,7 @@ const char* fault(float value, std::string_view text)
     return "has no point with a digit after it";
   }
   Decimal decimal;
-  if (!read_decimal(text, point, decimal)) {
+  if (!read_decimal(text, decimal)) {
     return "is not a plain decimal";
   }
   if (decimal.padded) {
