@@ -223,15 +223,21 @@ ListWriter::~ListWriter()
   }
 }
 
+// After a flush the buffer must hold the longest form and its slack.
+static_assert(ListWriter::buffer_size >= real_form_max);
+
 void ListWriter::transfer_real(const float& value) noexcept
 {
   append(" ", 1);
   // Spelled straight into the line, after sending what is pending if the
-  // longest form would not fit.
+  // longest form would not fit. The room is a view checked against the
+  // buffer (by the standard library's assertions, where they are on), so
+  // that a threshold below real_form_max stops here rather than write past
+  // the end.
   if (buffer_size - used_ < real_form_max) {
     flush();
   }
-  used_ += real_form(value, std::span<char, real_form_max>(buffer_.data() + used_, real_form_max));
+  used_ += real_form(value, std::span(buffer_).subspan(used_).first<real_form_max>());
 }
 
 void ListWriter::done() noexcept

@@ -1,18 +1,26 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string_view>
 
 namespace list_writer {
 
 // The real form of a float is how the writer spells a number on its line.
-// Room for the longest: to_chars needs at most 15 characters
-// ("-0.000100000005", "-1.00000075e-36"), and two more leave space for the
-// ".0" that real_form may add.
-inline constexpr std::size_t real_form_max = 17;
+// The longest is a sign and nine significant digits (the most a float's
+// shortest decimal needs) either after "0.000", at the low end of fixed
+// notation ("-0.000100000005"), or around a point and a two-digit negative
+// exponent ("-1.00000075e-36"): 15 characters, all of them from to_chars.
+inline constexpr std::size_t real_form_longest =
+    1 + std::max(std::size_t{5} + std::numeric_limits<float>::max_digits10,
+                 std::size_t{2} + (std::numeric_limits<float>::max_digits10 - 1) + 4);
+// The room real_form is given: to_chars gets the longest form's, and two
+// more leave space for the ".0" that real_form adds to shorter ones.
+inline constexpr std::size_t real_form_max = real_form_longest + 2;
 
 // Writes the real form of value into out and returns its length. Finite
 // values get the shortest decimal that reads back to the same float,

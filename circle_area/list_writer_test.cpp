@@ -246,6 +246,35 @@ TEST(ListWriter, LongStatementStaysOneLine)
   }
 }
 
+// The two longest reals at every offset of the buffer: after a text of each
+// length from none to the buffer's size, and again after a real. A flush
+// threshold below the room the longest form needs lets one of them run past
+// the buffer's end, which the standard library's assertions and
+// AddressSanitizer report, even where the line would come out right.
+TEST(ListWriter, LongestRealsFitAtEveryOffset)
+{
+  for (const std::uint32_t bits : {0xB8D1B718U, 0x83AA242DU}) {
+    const auto value = std::bit_cast<float>(bits);
+    const std::string real = form(value);
+    ASSERT_EQ(real.size(), list_writer::real_form_longest) << real;
+    for (std::size_t length = 0; length <= ListWriter::buffer_size; ++length) {
+      const std::string text(length, 'x');
+      CapturedStdout capture;
+      {
+        ListWriter writer(ListWriter::standard_output_unit, "main", 12);
+        put(writer, text);
+        writer.transfer_real(value);
+        writer.transfer_real(value);
+        put(writer, "|");
+        writer.done();
+      }
+      std::string expected = " ";
+      expected.append(text).append(" ").append(real).append(" ").append(real).append(" |\n");
+      ASSERT_EQ(capture.finish(), expected) << real << " after a text of " << length;
+    }
+  }
+}
+
 // A model of the writer's line layout: random statements, written through
 // ListWriter and built again from plain string operations, must agree byte
 // for byte. Texts of up to 600 characters cross the buffer's edge at every
