@@ -38,5 +38,7 @@ cd "$source_dir"
 "$cmake" --preset windows -B "$build_dir" "${fresh[@]}" || fail "the Windows configure step failed"
 printf '%s\n' "$configured_from" >"$stamp"
 "$cmake" --build "$build_dir" || fail "the Windows build step failed"
-"$ctest" --test-dir "$build_dir" --output-on-failure --no-tests=error ||
+# Its tests wait for states and share one Wine server, so several run at
+# once, as the outer suite's do: most of the time is Wine's start.
+"$ctest" --test-dir "$build_dir" --output-on-failure --no-tests=error --parallel 4 ||
   fail "the Windows test step failed"

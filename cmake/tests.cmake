@@ -151,6 +151,12 @@ set_tests_properties(suite.labels_are_listed PROPERTIES LABELS suite TIMEOUT ${d
 # (checks/fixtures/<check>/): a check weakened by mistake fails here.
 # Those that write get a folder of their own; the man check's skips (77)
 # where man is missing. lib is checks/lib.sh, which they all source.
+# The checks run on the build machine whatever the target, so their own
+# tests are the native trees' alone: a cross tree (the nested Windows tree
+# of every native suite among them) would only repeat them.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
 foreach(check lib check_run check_write_error doc_test label_test man_test install_test
               apt_packages)
   set(work "")
