@@ -31,10 +31,7 @@ function(source_date_epoch var source_dir)
     math(EXPR group "${group} + 1")
     set(${name} "${CMAKE_MATCH_${group}}")
   endforeach()
-  # Leading zeros dropped, so that no number reads as octal.
-  foreach(name day year hour minute second offset_hours offset_minutes)
-    string(REGEX REPLACE "^0+([0-9])" "\\1" ${name} "${${name}}")
-  endforeach()
+  # math(EXPR) reads "08" as eight: leading zeros need no care.
   list(FIND months "${month_name}" month)
   if(month LESS 0)
     message(FATAL_ERROR "${changelog}: the top entry's month '${month_name}' is not one of ${months}")
