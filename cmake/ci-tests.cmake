@@ -9,7 +9,10 @@
 set(ci_dir "${PROJECT_SOURCE_DIR}/.ci")
 set(ci_fixtures "${ci_dir}/fixtures")
 set(ci_work "${CMAKE_CURRENT_BINARY_DIR}/ci-fixtures")
-file(MAKE_DIRECTORY "${ci_work}/plain-folder")
+file(MAKE_DIRECTORY "${ci_work}/plain-folder" "${ci_work}/fixed-store"
+     "${ci_work}/fixed-view/order-probe")
+# A view that lists another folder than its store's, the same each time.
+file(TOUCH "${ci_work}/fixed-view/order-probe/entry")
 
 # add_ci_case(<name> <status> <pattern> <command>...): suite.<name>, which
 # requires that the command exits with the status and prints a line that
@@ -31,7 +34,7 @@ add_ci_case(expect.wants_the_message 1 "said nothing that matches" bash "${ci_di
 add_ci_case(shell_scripts_are_strict 0 "^shell-strict: all [0-9]+ shell scripts"
             bash "${ci_dir}/shell-strict")
 foreach(case IN ITEMS ci-script:.ci/tool bench:bench/x.sh checks:checks/docs/y.sh
-                      shebang:tools/runme)
+                      shebang:tools/runme commented:bench/c.sh)
   string(REPLACE ":" ";" case "${case}")
   list(GET case 0 fixture)
   list(GET case 1 script)
@@ -79,10 +82,15 @@ add_ci_case(hardening.passes_a_program_that_prints_and_exits_0 0 "printed .* and
             bash "${ci_dir}/hardening" --same-output "${expected}" cat "${expected}")
 
 # .ci/reproducible trusts the second build's shuffled folders only once it
-# has seen them shuffled: a plain folder fails, and the view that the
-# check mounts passes (root, with disorderfs; skipped elsewhere).
+# has seen them shuffled: a plain folder fails, as does a view that lists
+# its folders in another order than the store but in one order each time,
+# and the view that the check mounts passes (root, with disorderfs; skipped
+# elsewhere).
 add_ci_case(reproducible.fails_a_folder_that_lists_in_one_order 1 "in the order that"
             bash "${ci_dir}/reproducible" --check-order "${ci_work}/plain-folder"
             "${ci_work}/plain-folder")
+add_ci_case(reproducible.fails_a_view_that_lists_in_one_order_twice 1 "in one order twice"
+            bash "${ci_dir}/reproducible" --check-order "${ci_work}/fixed-store"
+            "${ci_work}/fixed-view")
 add_ci_case(reproducible.its_view_shuffles 0 "lists its folders in ever another order"
             bash "${ci_dir}/reproducible" --mount-check "${ci_work}/disorderfs")
