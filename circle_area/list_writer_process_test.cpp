@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -40,6 +41,29 @@ TEST_F(ListWriterDeathTest, RefusesAnUnconnectedUnit)
 {
   EXPECT_EXIT(ListWriter(7, "main", 12), testing::ExitedWithCode(1),
               "^circle_area: main:12: unit 7 is not connected\n$");
+}
+
+// The trees whose tests run build with the standard library's own checks
+// (circle_area_STD_ASSERTIONS_EXPECTED, which their presets set beside the
+// flags): a span cut past its end, as the writer cuts the real form's room,
+// must stop the program there rather than hand on memory it does not own.
+TEST_F(ListWriterDeathTest, StandardLibraryStopsASpanCutPastItsEnd)
+{
+#if CIRCLE_AREA_STD_ASSERTIONS_EXPECTED
+  std::array<char, 8> room{};
+  // Not a constant, so that the cut is judged at run time, as the writer's is.
+  volatile std::size_t left = 3;
+  const std::span<char> rest(room.data(), left);
+  EXPECT_EXIT(
+      {
+        volatile char* const first = rest.first<4>().data();
+        *first = 'x';
+      },
+      testing::KilledBySignal(SIGABRT), "");
+#else
+  GTEST_SKIP() << "this tree is not built with the standard library's assertions "
+                  "(circle_area_STD_ASSERTIONS_EXPECTED is off)";
+#endif
 }
 
 // Whatever the unit and the location, the message is one line of plain text:
