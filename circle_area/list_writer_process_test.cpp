@@ -59,7 +59,11 @@ TEST_F(ListWriterDeathTest, StandardLibraryStopsASpanCutPastItsEnd)
         volatile char* const first = rest.first<4>().data();
         *first = 'x';
       },
-      testing::KilledBySignal(SIGABRT), "");
+      // libstdc++ aborts; libc++'s hardening traps, which Linux reports as SIGILL.
+      [](int status) {
+        return WIFSIGNALED(status) && (WTERMSIG(status) == SIGABRT || WTERMSIG(status) == SIGILL);
+      },
+      "");
 #else
   GTEST_SKIP() << "this tree is not built with the standard library's assertions "
                   "(circle_area_STD_ASSERTIONS_EXPECTED is off)";
