@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -119,12 +120,14 @@ std::int64_t floor_log2_of_ten_to(int n)
 // decimals near it.
 int compare_exactly(std::uint64_t x, int j, std::uint64_t y, int g)
 {
-  // Far apart, their lengths in bits decide; from here on the two are
-  // within 2^5 of each other, which bounds every product below.
+  // Far apart, their lengths in bits decide: x * 10^j lies from
+  // 2^(x_bits - 1) up to 2^(x_bits + 1.001), y * 2^g from 2^(y_bits - 1) up
+  // to 2^y_bits. From here on the two are within 2^3 of each other, which
+  // bounds every product below.
   const std::int64_t x_bits =
       static_cast<std::int64_t>(std::bit_width(x)) + floor_log2_of_ten_to(j);
   const std::int64_t y_bits = static_cast<std::int64_t>(std::bit_width(y)) + g;
-  if (x_bits >= y_bits + 2) {
+  if (x_bits > y_bits) {
     return 1;
   }
   if (x_bits <= y_bits - 3) {
@@ -288,35 +291,59 @@ bool is_digit(char c)
   return c >= '0' && c <= '9';
 }
 
+constexpr std::array<std::uint64_t, 20> powers_of_ten = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// Appends the run of digits at c to number and returns where it ends. The
+// text must be followed by a character that is not a digit, as a C
+// string's null is, and the run must keep number below 2^64, as seventeen
+// characters do.
+const char* take_digits(const char* c, std::uint64_t& number)
+{
+  while (is_digit(*c)) {
+    number = number * 10 + static_cast<std::uint64_t>(*c++ - '0');
+  }
+  return c;
+}
+
+// How many decimal digits n has; none for 0. The bit length times log10(2)
+// is the count, or one less.
+int decimal_length(std::uint64_t n)
+{
+  const auto guess = static_cast<std::size_t>(std::bit_width(n) * 1233 >> 12);
+  return static_cast<int>(guess) + static_cast<int>(n >= powers_of_ten[guess]);
+}
+
 // Reads "[-]digits.digits[e(+|-)digits]" in one pass, as this runs 2^32
 // times; the counts live in locals, which a store through a char could
-// otherwise alias. Returns what is wrong with the form, or nullptr.
+// otherwise alias. The text must be followed by a null, as take_digits
+// needs. Returns what is wrong with the form, or nullptr.
 const char* read_decimal(std::string_view text, Decimal& decimal)
 {
   const char* c = text.data();
   const char* const end = c + text.size();
-  decimal.negative = c != end && *c == '-';
+  decimal.negative = *c == '-';
   if (decimal.negative) {
     ++c;
   }
-  // All the digits as one whole number (seventeen fit), and how many zeros
-  // lead it: leading zeros add nothing to it, trailing ones are cut below.
+  // All the digits as one whole number (seventeen fit), in which leading
+  // zeros vanish; trailing ones are cut below.
   std::uint64_t digits = 0;
-  int leading = 0;
   const char* const whole = c;
-  while (c != end && is_digit(*c)) {
-    digits = digits * 10 + static_cast<std::uint64_t>(*c++ - '0');
-    leading += static_cast<int>(digits == 0);
-  }
+  c = take_digits(c, digits);
   const auto whole_size = c - whole;
-  if (whole_size == 0 || c == end || *c != '.') {
+  if (whole_size == 0 || *c != '.') {
     return "is not a plain decimal";
   }
   const char* const fraction = ++c;
-  while (c != end && is_digit(*c)) {
-    digits = digits * 10 + static_cast<std::uint64_t>(*c++ - '0');
-    leading += static_cast<int>(digits == 0);
-  }
+  c = take_digits(c, digits);
   const auto fraction_size = c - fraction;
   if (fraction_size == 0) {
     return "is not a plain decimal";
@@ -330,10 +357,10 @@ const char* read_decimal(std::string_view text, Decimal& decimal)
     }
     const bool below_one = *c++ == '-';
     const char* const power_digits = c;
-    while (c != end && is_digit(*c)) {
-      // Held at 10^4, far past any float's, and so free of overflow.
-      power = std::min(power * 10 + (*c++ - '0'), 10000);
-    }
+    std::uint64_t power_value = 0;
+    c = take_digits(c, power_value);
+    // Held at 10^4, far past any float's.
+    power = static_cast<int>(std::min(power_value, std::uint64_t{10000}));
     const auto power_size = c - power_digits;
     if (c != end || power_size < 2 || (power_size > 2 && power_digits[0] == '0')) {
       return "has an exponent other than 'e', a sign and two digits or more";
@@ -351,10 +378,9 @@ const char* read_decimal(std::string_view text, Decimal& decimal)
     ++trailing;
   }
   decimal.digits = digits;
-  decimal.count =
-      digits == 0 ? 0 : static_cast<int>(whole_size + fraction_size) - leading - trailing;
-  // The first digit of the whole part stands at 10^(whole_size - 1 + power).
-  decimal.exponent = static_cast<int>(whole_size) - 1 - (digits == 0 ? 0 : leading) + power;
+  decimal.count = decimal_length(digits);
+  // The last digit written stands at 10^(power - fraction_size).
+  decimal.exponent = decimal.count + trailing - 1 - static_cast<int>(fraction_size) + power;
   decimal.power = power;
   return nullptr;
 }
@@ -482,7 +508,8 @@ const char* fault_but_blanks(float value, std::string_view text)
   return nullptr;
 }
 
-// Returns what is wrong with the spelling of value, or nullptr. A spelling
+// Returns what is wrong with the spelling of value, or nullptr; the text
+// must be followed by a null, as read_decimal needs. A spelling
 // with a blank, bar or line break fails the rest as well, so they are
 // looked for only then, off the path of the 2^32 that pass.
 const char* fault(float value, std::string_view text)
@@ -498,7 +525,8 @@ const char* fault(float value, std::string_view text)
 
 void check_chunks()
 {
-  std::array<char, real_form_max> out{};
+  // With room for the null that read_decimal needs after the text.
+  std::array<char, real_form_max + 1> out{};
   std::uint64_t local_checked = 0;
   for (;;) {
     const std::uint64_t first = next_chunk.fetch_add(1) * chunk_size;
@@ -509,7 +537,9 @@ void check_chunks()
     for (std::uint64_t pattern = (first + stride - 1) / stride * stride;
          pattern < first + chunk_size; pattern += stride) {
       const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(pattern));
-      const std::string_view text(out.data(), real_form(value, out));
+      const std::size_t size = real_form(value, std::span(out).first<real_form_max>());
+      out[size] = '\0';
+      const std::string_view text(out.data(), size);
       ++local_checked;
       const char* const what = fault(value, text);
       if (what != nullptr && failed.fetch_add(1) < max_reports) {
