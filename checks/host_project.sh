@@ -40,6 +40,26 @@ rm -rf "$prefix"
 mkdir -p "$work"
 log=$("$cmake" -S "$host" -B "$build" "-DGUEST_DIR=$guest" "$@" "${extra[@]}" 2>&1) ||
   fail "the host project does not configure with the guest added:"$'\n'"$log"
+# Every cache entry the guest adds to the host's carries its prefix, unless
+# CMake makes it: its own variables, a found package's folder, a project's
+# own directories. What the host has alone comes from the host configured
+# with an empty guest.
+log=$("$cmake" -S "$host" -B "$work/bare" "-DGUEST_DIR=$here/fixtures/host_project/guest-none" "$@" 2>&1) ||
+  fail "the host project does not configure without a guest:"$'\n'"$log"
+# cache_entries CACHE: each entry's name and the help line above it.
+cache_entries() {
+  awk '/^\/\// { help = $0; next } /^[A-Za-z_][^:#]*:[A-Z]+=/ { sub(/:.*/, ""); print $0 " " help } { help = "" }' "$1" |
+    grep -vE '^[^ ]*-(ADVANCED|MODIFIED|STRINGS) ' | LC_ALL=C sort -u
+}
+new_entries=$(LC_ALL=C join -v 1 <(cache_entries "$build/CMakeCache.txt") <(cache_entries "$work/bare/CMakeCache.txt") | cut -d ' ' -f 1)
+[ -n "$new_entries" ] || fail "the guest adds no entry to the host's cache: the cache check sees nothing"
+unprefixed=$(cache_entries "$build/CMakeCache.txt" | LC_ALL=C join - <(printf '%s\n' "$new_entries") |
+  grep -vE '^(circle_area_|CMAKE_|FETCHCONTENT_|BUILD_TESTING )' |
+  grep -vE '^([^ ]+)_DIR //The directory containing a CMake configuration file for \1\.$' |
+  grep -vE ' //Value Computed by CMake$' | cut -d ' ' -f 1 || true)
+[ -z "$unprefixed" ] ||
+  fail "the guest adds cache entries to the host's without the prefix circle_area_:"$'\n'"$unprefixed"
+echo "$check_name: the $(wc -l <<<"$new_entries") cache entries that the guest adds carry its prefix or are CMake's own"
 log=$("$cmake" --build "$build" 2>&1) ||
   fail "the host project does not build with the guest added:"$'\n'"$log"
 log=$("$cmake" --install "$build" --prefix "$prefix" 2>&1) ||

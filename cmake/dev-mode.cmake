@@ -31,10 +31,10 @@ endfunction()
 # valgrind serves the whole-process benchmark and the memcheck preset's
 # tests, both native.
 if(NOT CMAKE_CROSSCOMPILING)
-  find_program(VALGRIND_PROGRAM valgrind)
+  find_program(circle_area_VALGRIND_PROGRAM valgrind)
   tool_packages(valgrind valgrind_packages)
   tool_packages(hyperfine hyperfine_packages)
-  add_feature_info("Whole-process benchmark" VALGRIND_PROGRAM
+  add_feature_info("Whole-process benchmark" circle_area_VALGRIND_PROGRAM
                    "circle_area_bench_process: instruction counts with callgrind (Debian: ${valgrind_packages}; ${hyperfine_packages} adds wall times); the memcheck preset needs valgrind too")
 endif()
 

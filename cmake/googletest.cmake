@@ -4,15 +4,15 @@
 # target, and against another C++ library (libc++), which cannot link a
 # GoogleTest built for libstdc++.
 
-# STANDARD_LIBRARY_IS_LIBCXX is found by the top-level list file.
-if(STANDARD_LIBRARY_IS_LIBCXX)
+# circle_area_STANDARD_LIBRARY_IS_LIBCXX is found by the top-level list file.
+if(circle_area_STANDARD_LIBRARY_IS_LIBCXX)
   message(STATUS "C++ standard library: libc++ (GoogleTest built from its sources)")
 endif()
 
-if(NOT STANDARD_LIBRARY_IS_LIBCXX)
+if(NOT circle_area_STANDARD_LIBRARY_IS_LIBCXX)
   find_package(GTest QUIET)
 endif()
-if(NOT GTest_FOUND AND (CMAKE_CROSSCOMPILING OR STANDARD_LIBRARY_IS_LIBCXX)
+if(NOT GTest_FOUND AND (CMAKE_CROSSCOMPILING OR circle_area_STANDARD_LIBRARY_IS_LIBCXX)
    AND EXISTS /usr/src/googletest/CMakeLists.txt)
   set(BUILD_GMOCK OFF CACHE BOOL "GoogleTest: build gmock" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "GoogleTest: install rules" FORCE)

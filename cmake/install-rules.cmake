@@ -70,7 +70,7 @@ else()
 
   # Man pages and the changelog compressed as Debian wants them: gzip -9n
   # keeps the name and time stamp out of the header, so the bytes are fixed.
-  find_program(GZIP_PROGRAM gzip REQUIRED)
+  find_program(circle_area_GZIP_PROGRAM gzip REQUIRED)
   set(compressed "")
   # The man pages come from their programs' directories, with the version
   # and date filled in.
@@ -81,7 +81,7 @@ else()
     set(output "${PROJECT_BINARY_DIR}/compressed/${name}.gz")
     add_custom_command(
       OUTPUT "${output}"
-      COMMAND "${GZIP_PROGRAM}" -9n -c "${source}" > "${output}"
+      COMMAND "${circle_area_GZIP_PROGRAM}" -9n -c "${source}" > "${output}"
       DEPENDS "${source}"
       COMMENT "Compressing ${name}"
       VERBATIM)
@@ -145,8 +145,8 @@ set(CPACK_CIRCLE_AREA_SOURCE_STAGE "${PROJECT_BINARY_DIR}/source-release")
 set(CPACK_SOURCE_INSTALLED_DIRECTORIES "${CPACK_CIRCLE_AREA_SOURCE_STAGE};/")
 # Nothing staged is left out: every tracked file belongs in the release.
 set(CPACK_SOURCE_IGNORE_FILES "")
-find_program(GIT_PROGRAM git)
-set(CPACK_CIRCLE_AREA_GIT "${GIT_PROGRAM}")
+find_program(circle_area_GIT_PROGRAM git)
+set(CPACK_CIRCLE_AREA_GIT "${circle_area_GIT_PROGRAM}")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -180,7 +180,7 @@ endif()
 add_test(
   NAME install.run_installed
   COMMAND
-    "${BASH_PROGRAM}" "${checks_dir}/install_test.sh" "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}"
+    "${circle_area_BASH_PROGRAM}" "${checks_dir}/install_test.sh" "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}"
     "${PROJECT_BINARY_DIR}/install-test" "${PROJECT_SOURCE_DIR}" "${circle_area_INSTALL_DOCDIR}"
     ${target_emulator}
 )
@@ -194,7 +194,7 @@ set_tests_properties(install.run_installed PROPERTIES LABELS install TIMEOUT ${d
 if(CMAKE_CROSSCOMPILING)
   return()
 endif()
-set(host_check "${BASH_PROGRAM}" "${checks_dir}/host_project.sh" "${CMAKE_COMMAND}")
+set(host_check "${circle_area_BASH_PROGRAM}" "${checks_dir}/host_project.sh" "${CMAKE_COMMAND}")
 set(host_arguments -G "${CMAKE_GENERATOR}" "-DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}"
                    "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}" -DCMAKE_BUILD_TYPE=Release)
 add_test(NAME install.in_host_project
@@ -202,7 +202,7 @@ add_test(NAME install.in_host_project
                  ${host_arguments})
 set_tests_properties(install.in_host_project PROPERTIES LABELS install TIMEOUT 300)
 add_test(NAME suite.host_project_fixtures
-         COMMAND "${BASH_PROGRAM}" "${checks_dir}/fixtures/host_project/test.sh"
+         COMMAND "${circle_area_BASH_PROGRAM}" "${checks_dir}/fixtures/host_project/test.sh"
                  "${PROJECT_BINARY_DIR}/fixtures-host_project" "${CMAKE_COMMAND}" ${host_arguments})
 set_tests_properties(suite.host_project_fixtures PROPERTIES LABELS suite
                                                            TIMEOUT ${default_test_timeout})

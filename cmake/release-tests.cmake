@@ -22,9 +22,9 @@ foreach(mode dates environment)
 endforeach()
 
 # The release steps as HACKING.md gives them, with Debian's dch.
-find_program(DCH_PROGRAM dch)
+find_program(circle_area_DCH_PROGRAM dch)
 tool_packages(dch packages)
-add_feature_info("Release steps check" DCH_PROGRAM
+add_feature_info("Release steps check" circle_area_DCH_PROGRAM
                  "release.dch_steps: dch -v, then dch -r, give an entry the release takes (Debian: ${packages})")
 add_test(NAME release.dch_steps
          COMMAND bash "${checks}/dch.sh" "${CMAKE_COMMAND}" "${PROJECT_SOURCE_DIR}"

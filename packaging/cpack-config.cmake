@@ -67,8 +67,8 @@ if(CPACK_INSTALLED_DIRECTORIES STREQUAL "${CPACK_CIRCLE_AREA_SOURCE_STAGE};/")
   set(stage "${CPACK_CIRCLE_AREA_SOURCE_STAGE}")
   file(REMOVE_RECURSE "${stage}")
   file(MAKE_DIRECTORY "${stage}")
-  find_program(TAR_PROGRAM tar REQUIRED)
+  find_program(circle_area_TAR_PROGRAM tar REQUIRED)
   execute_process(COMMAND ${git} -c tar.umask=022 archive --format=tar HEAD
-                  COMMAND "${TAR_PROGRAM}" -x -C "${stage}"
+                  COMMAND "${circle_area_TAR_PROGRAM}" -x -C "${stage}"
                   COMMAND_ERROR_IS_FATAL ANY)
 endif()
