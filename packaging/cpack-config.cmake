@@ -10,8 +10,10 @@ source_date_epoch(epoch "${CPACK_CIRCLE_AREA_SOURCE_DIR}")
 # Packages are a release's: made from a finished changelog entry, never from
 # the UNRELEASED draft that dch -v begins.
 include("${CPACK_CIRCLE_AREA_SOURCE_DIR}/cmake/changelog.cmake")
-changelog_top_entry("${CPACK_CIRCLE_AREA_SOURCE_DIR}/packaging/changelog" version distribution)
-changelog_require_released("${CPACK_CIRCLE_AREA_SOURCE_DIR}/packaging/changelog" "${distribution}")
+changelog_top_entry("${CPACK_CIRCLE_AREA_SOURCE_DIR}/packaging/changelog" version refusal)
+if(refusal)
+  message(FATAL_ERROR "${refusal}")
+endif()
 set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 
 # A .zip stores its members' times as local time: in UTC, every builder
