@@ -2,6 +2,8 @@
 # .tar.gz and a .deb on Linux, a .zip of hello.exe from the Windows build.
 
 include(GNUInstallDirs)
+# The mode of every directory the install and the packages make (0755):
+# here alone, for cpack's scripts too (CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS).
 set(public_directory OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                      WORLD_EXECUTE)
 
