@@ -10,7 +10,7 @@
 #   need TOOL...      skips (or fails) unless each TOOL is on PATH, naming
 #                     the Debian packages that bring it (checks/tools.txt)
 #   tool_packages TOOL prints those packages
-#   tool_table [FILE]  prints the rows of tools.txt (or FILE): TOOL PACKAGE...
+#   tool_table FILE   prints the rows of a table such as tools.txt: TOOL PACKAGE...
 
 set -euo pipefail
 
@@ -29,7 +29,7 @@ skip() {
   exit 77
 }
 
-# The one reader of tools.txt (or another table of its form): its rows,
+# The one reader of tools.txt (or of a table of its form, FILE): its rows,
 # each "TOOL PACKAGE...", without comments or blank lines. Bash alone, so
 # that it still names the package where PATH has no tools.
 tool_table() {
@@ -38,7 +38,7 @@ tool_table() {
     if [ -n "$name" ] && [ "${name:0:1}" != "#" ]; then
       printf '%s %s\n' "$name" "$packages"
     fi
-  done <"${1:-$checks_dir/tools.txt}"
+  done <"$1"
 }
 
 tool_packages() {
@@ -48,7 +48,7 @@ tool_packages() {
       printf '%s\n' "$packages"
       return 0
     fi
-  done < <(tool_table)
+  done < <(tool_table "$checks_dir/tools.txt")
   fail "checks/tools.txt names no package for the tool $1"
 }
 
