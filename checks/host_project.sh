@@ -41,8 +41,8 @@ mkdir -p "$work"
 log=$("$cmake" -S "$host" -B "$build" "-DGUEST_DIR=$guest" "$@" "${extra[@]}" 2>&1) ||
   fail "the host project does not configure with the guest added:"$'\n'"$log"
 # Every cache entry the guest adds to the host's carries its prefix, unless
-# CMake makes it: its own variables, a found package's folder, a project's
-# own directories. What the host has alone comes from the host configured
+# CMake makes it: its own variables, its modules' (a leading _ for their
+# own), a found package's folder, a project's own directories. What the host has alone comes from the host configured
 # with an empty guest.
 log=$("$cmake" -S "$host" -B "$work/bare" "-DGUEST_DIR=$here/fixtures/host_project/guest-none" "$@" 2>&1) ||
   fail "the host project does not configure without a guest:"$'\n'"$log"
@@ -54,7 +54,7 @@ cache_entries() {
 new_entries=$(LC_ALL=C join -v 1 <(cache_entries "$build/CMakeCache.txt") <(cache_entries "$work/bare/CMakeCache.txt") | cut -d ' ' -f 1)
 [ -n "$new_entries" ] || fail "the guest adds no entry to the host's cache: the cache check sees nothing"
 unprefixed=$(cache_entries "$build/CMakeCache.txt" | LC_ALL=C join - <(printf '%s\n' "$new_entries") |
-  grep -vE '^(circle_area_|CMAKE_|FETCHCONTENT_|BUILD_TESTING )' |
+  grep -vE '^(circle_area_|CMAKE_|FETCHCONTENT_|FIND_PACKAGE_MESSAGE_DETAILS_|_[A-Z]|BUILD_TESTING )' |
   grep -vE '^([^ ]+)_DIR //The directory containing a CMake configuration file for \1\.$' |
   grep -vE ' //Value Computed by CMake$' | cut -d ' ' -f 1 || true)
 [ -z "$unprefixed" ] ||
