@@ -158,7 +158,7 @@ if(CMAKE_CROSSCOMPILING)
   return()
 endif()
 foreach(check lib check_run check_write_error doc_test label_test man_test install_test
-              apt_packages target_prefix)
+              apt_packages target_prefix no_sse)
   set(work "")
   if(check MATCHES "^(check_run|doc_test|install_test)$")
     set(work "${CMAKE_CURRENT_BINARY_DIR}/fixtures-${check}")
