@@ -40,9 +40,21 @@ endif()
 # Debian's format) are installed into the .deb alone, and there in place
 # of the plain licence file, which Debian wants inside the copyright file.
 if(CPACK_GENERATOR STREQUAL "DEB")
-  set(CPACK_INSTALL_CMAKE_PROJECTS
-      "${CPACK_CIRCLE_AREA_BINARY_DIR};circle_area;Unspecified;/"
-      "${CPACK_CIRCLE_AREA_BINARY_DIR};circle_area;debian;/")
+  set(CPACK_INSTALL_CMAKE_PROJECTS "")
+  foreach(component IN LISTS CPACK_CIRCLE_AREA_DEB_COMPONENTS)
+    list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_CIRCLE_AREA_BINARY_DIR}" circle_area
+         ${component} /)
+  endforeach()
+endif()
+
+# The archives unpack anywhere, so their README and Org example name their
+# folder from where they are unpacked (cmake/installed-docs.cmake); the
+# .deb's, installed with DESTDIR, know their prefix. One cpack run makes
+# several packages, in one process.
+if(CPACK_GENERATOR MATCHES "^(TGZ|ZIP)$")
+  set(ENV{CPACK_CIRCLE_AREA_RELOCATABLE} 1)
+else()
+  unset(ENV{CPACK_CIRCLE_AREA_RELOCATABLE})
 endif()
 
 # The source release is the commit: the staging folder that
