@@ -114,4 +114,5 @@ if [ -n "$suite" ]; then
   "$ctest" --test-dir "$guest_build" --output-on-failure --no-tests=error ||
     fail "the guest's suite fails inside the host project"
 fi
-echo "$check_name: the guest configures, builds and installs in the host; the host's own files are intact"
+echo "$check_name: the guest configures, builds and installs in the host, $(grep -c "" "$build/install_manifest.txt") files," \
+  "none twice; the host's own files are intact"
