@@ -41,8 +41,8 @@ Watchdog::Watchdog(pid_t pid, std::chrono::steady_clock::time_point deadline)
   thread_ = std::thread([this, deadline] {
     std::unique_lock lock(mutex_);
     if (!stopped_changed_.wait_until(lock, deadline, [this] { return stopped_; })) {
-      // A child already reaped refuses it (ESRCH): not killed.
-      fired_ = ::syscall(SYS_pidfd_send_signal, pidfd_.get(), SIGKILL, nullptr, 0) == 0;
+      static_cast<void>(::syscall(SYS_pidfd_send_signal, pidfd_.get(), SIGKILL, nullptr, 0));
+      fired_ = true;
     }
   });
 }

@@ -290,14 +290,11 @@ Outcome run(const Run& run)
   outcome.timed_out = watchdog.timed_out(wstatus);
   // The rest of what it wrote, and the filler of a full pipe that it never
   // waited on, up to the pipes' ends, which its end brings: a timeout is
-  // reported as one, never as a filler cut short. Output still open then,
-  // where the child did not time out, would pass a cut for the whole.
-  if (!drained &&
-      !drain(out.read.get(), err.read.get(), outcome,
-             std::chrono::steady_clock::now() + std::chrono::seconds(5)) &&
-      !outcome.timed_out) {
-    throw std::runtime_error("the output of " + run.program +
-                             " is still open after its end: held by a process it left");
+  // reported as one, never as a filler cut short. Output that a process it
+  // left holds open even then is a timeout too.
+  if (!drained && !drain(out.read.get(), err.read.get(), outcome,
+                         std::chrono::steady_clock::now() + std::chrono::seconds(5))) {
+    outcome.timed_out = true;
   }
   outcome.exited = WIFEXITED(wstatus);
   outcome.status = outcome.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
