@@ -9,6 +9,9 @@
 # same package named (or fails, where REQUIRE_OPTIONAL_TESTS is set).
 include(FeatureSummary)
 
+# What runs every check, test or target, that is a bash script.
+find_program(BASH_PROGRAM bash REQUIRED)
+
 # tool_packages(<tool> <var>): the Debian packages that bring <tool>, as
 # checks/tools.txt names them (the table that the checks' skip messages and
 # the suite read too), ", "-joined into <var>.

@@ -1,9 +1,9 @@
 # How the tests are registered: circle_area_test for each test, and
 # circle_area_case for each fixture case of a check (checks/CMakeLists.txt).
 
-# The checks, bash scripts in checks/ and .ci/ run with the bash found here.
+# The checks, bash scripts in checks/ and .ci/ run with BASH_PROGRAM
+# (cmake/dev-mode.cmake).
 set(checks_dir "${PROJECT_SOURCE_DIR}/checks")
-find_program(BASH_PROGRAM bash REQUIRED)
 
 # Long enough for a loaded 2-core machine under an emulator, short enough
 # that a hung child fails in minutes rather than at CI's limit.
