@@ -162,6 +162,7 @@ endif()
 function(add_man_test page)
   get_filename_component(name "${page}" NAME)
   circle_area_test(NAME man.${name} LABEL man COMMAND checks/man_test.sh "${page}")
+  circle_area_test(NAME man.${name}.names_its_program LABEL man COMMAND checks/man_names.sh "${page}")
 endfunction()
 
 # add_doc_test(DOCUMENT file KIND markdown|man): docs.<file name>, which runs
