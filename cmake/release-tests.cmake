@@ -4,15 +4,16 @@
 # SOURCE_DATE_EPOCH is left to the configure's later children as it was.
 
 circle_area_test(NAME release.changelog_names_version LABEL release
-                 COMMAND checks/changelog.sh "${PROJECT_SOURCE_DIR}/packaging/changelog" "${PROJECT_VERSION}")
+                 COMMAND checks/changelog.sh "${CMAKE_COMMAND}" "${PROJECT_SOURCE_DIR}/packaging/changelog"
+                         "${PROJECT_VERSION}")
 circle_area_test(NAME release.source_date_environment LABEL release
                  COMMAND checks/source_date.sh environment "${CMAKE_COMMAND}" "${PROJECT_SOURCE_DIR}"
                          "${PROJECT_BINARY_DIR}/source-date-environment")
 
 # The release steps as HACKING.md gives them, with Debian's dch.
-find_program(DCH_PROGRAM dch)
+find_program(circle_area_DCH_PROGRAM dch)
 tool_packages(dch packages)
-add_feature_info("Release steps check" DCH_PROGRAM
+add_feature_info("Release steps check" circle_area_DCH_PROGRAM
                  "release.dch_steps: dch -v, then dch -r, give an entry the release takes (Debian: ${packages})")
 circle_area_test(NAME release.dch_steps LABEL release
                  COMMAND checks/dch.sh "${CMAKE_COMMAND}" "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/dch-test")

@@ -1,8 +1,8 @@
 # How the tests are registered: circle_area_test for each test, and
 # circle_area_case for each fixture case of a check (checks/CMakeLists.txt).
 
-# The checks, bash scripts in checks/ and .ci/ run with BASH_PROGRAM
-# (cmake/dev-mode.cmake).
+# The checks, bash scripts in checks/ and .ci/, run with
+# circle_area_BASH_PROGRAM (cmake/dev-mode.cmake).
 set(checks_dir "${PROJECT_SOURCE_DIR}/checks")
 
 # Long enough for a loaded 2-core machine under an emulator, short enough
@@ -13,12 +13,12 @@ set(test_properties TIMEOUT ${default_test_timeout} SKIP_RETURN_CODE 77)
 
 # check_command(<var> <word>...): the words, where the first names a
 # script of checks/ or .ci/ (relative to the source tree), with that
-# script run by BASH_PROGRAM. The ";" inside a word survive.
+# script run by circle_area_BASH_PROGRAM. The ";" inside a word survive.
 function(check_command var)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "")
   set(words "${arg_UNPARSED_ARGUMENTS}")
   if(words MATCHES "^(checks|\\.ci)/")
-    set(words "${BASH_PROGRAM};${PROJECT_SOURCE_DIR}/${words}")
+    set(words "${circle_area_BASH_PROGRAM};${PROJECT_SOURCE_DIR}/${words}")
   endif()
   set(${var} "${words}" PARENT_SCOPE)
 endfunction()
@@ -116,11 +116,11 @@ if(circle_area_VALGRIND_TESTS)
   if(circle_area_STATIC_PROGRAMS)
     message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs circle_area_STATIC_PROGRAMS=OFF")
   endif()
-  if(NOT VALGRIND_PROGRAM)
+  if(NOT circle_area_VALGRIND_PROGRAM)
     tool_packages(valgrind packages)
     message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs valgrind (Debian: ${packages})")
   endif()
-  set(valgrind_command ${VALGRIND_PROGRAM} -q --error-exitcode=1 --leak-check=full
+  set(valgrind_command ${circle_area_VALGRIND_PROGRAM} -q --error-exitcode=1 --leak-check=full
                        --errors-for-leak-kinds=all)
 endif()
 
@@ -150,10 +150,10 @@ endfunction()
 
 # The man pages are the Linux trees' alone: the Windows tree has no man.*
 # test, so its summary names none.
-find_program(MAN_PROGRAM man)
+find_program(circle_area_MAN_PROGRAM man)
 if(NOT WIN32)
   tool_packages(man packages)
-  add_feature_info("Man page checks" MAN_PROGRAM
+  add_feature_info("Man page checks" circle_area_MAN_PROGRAM
                    "man.*: both pages render without warnings (Debian: ${packages})")
 endif()
 

@@ -3,8 +3,8 @@
 # the prefix is created once by a fixture, and one wine server serves the
 # whole run.
 
-find_program(WINESERVER_PROGRAM wineserver)
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT WINESERVER_PROGRAM)
+find_program(circle_area_WINESERVER_PROGRAM wineserver)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT circle_area_WINESERVER_PROGRAM)
   message(STATUS "wine not found: the Windows tests cannot run "
                  "(install Debian's wine and wine32:i386)")
   return()
@@ -21,7 +21,7 @@ foreach(action start stop)
     set(fixture PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
   endif()
   circle_area_test(NAME wine.${action} LABEL windows ${fixture}
-                   COMMAND checks/wine_session.sh ${action} "${WINE_PROGRAM}" "${WINESERVER_PROGRAM}"
+                   COMMAND checks/wine_session.sh ${action} "${circle_area_WINE_PROGRAM}" "${circle_area_WINESERVER_PROGRAM}"
                            "${wine_prefix}" "${CMAKE_BINARY_DIR}/wine.log" ${wine_env})
 endforeach()
 set(output_test_fixture wine)

@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -114,9 +115,13 @@ std::vector<std::string> child_environment(const Run& run)
     });
     variables.emplace_back("LSAN_OPTIONS=detect_leaks=0");
   }
-#else
-  static_cast<void>(run);
 #endif
+  for (const std::string& entry : run.environment) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(variables,
+                  [&](const std::string& variable) { return variable.starts_with(name); });
+    variables.push_back(entry);
+  }
   return variables;
 }
 
@@ -193,6 +198,7 @@ Outcome run(const Run& run)
   open_pipe(err);
   open_pipe(report);
   Fd full;
+  Fd held_writer;
   std::optional<TempFile> file;
   int child_out = -1;
   std::size_t filler = 0;
@@ -209,6 +215,10 @@ Outcome run(const Run& run)
     open_pipe(out);
     child_out = out.write.get();
     filler = fill_nonblocking(child_out);
+    break;
+  case Output::pipe_read_end:
+    open_pipe(out);
+    child_out = out.read.get();
     break;
   case Output::dev_full:
     full = Fd(::open("/dev/full", O_WRONLY | O_CLOEXEC));
@@ -235,7 +245,12 @@ Outcome run(const Run& run)
   }
   Child child(pid);
   // The parent keeps only the read ends, so that the pipes reach end of
-  // file when the child is done.
+  // file when the child is done; of a pipe that the child was given to read
+  // from, it keeps the write end alone, till the run is over.
+  if (run.output == Output::pipe_read_end) {
+    held_writer = std::move(out.write);
+    out.read.reset();
+  }
   out.write.reset();
   err.write.reset();
   report.write.reset();

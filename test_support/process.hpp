@@ -21,6 +21,10 @@ enum class Output {
   // once the child is seen waiting for room (or is gone): it must wait, not
   // give up.
   full_nonblocking_pipe,
+  // The read end of a pipe whose write end this process holds until the
+  // child is gone, as a shell's `sleep 3 | prog >&0` does: every write
+  // fails with EBADF, and a wait for room never ends.
+  pipe_read_end,
 };
 
 // A system call that a seccomp filter, installed in the child just before
@@ -54,6 +58,9 @@ bool can_cut_writes();
 struct Run {
   std::string program{};
   std::vector<std::string> args{};
+  // NAME=value entries for the child's environment, each in place of any
+  // that it would inherit under that name.
+  std::vector<std::string> environment{};
   Output output = Output::captured;
   // SIGPIPE ignored in the child, so that writing to a broken pipe fails
   // with EPIPE instead of killing it; otherwise it has its default action.
