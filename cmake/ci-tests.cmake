@@ -43,6 +43,22 @@ foreach(case IN ITEMS ci-script:.ci/tool bench:bench/x.sh checks:checks/docs/y.s
 endforeach()
 add_ci_case(shell_strict.passes_strict_scripts 0 "all 2 shell scripts" bash "${ci_dir}/shell-strict"
             "${ci_fixtures}/shell-strict/strict")
+# Both checks of the shell scripts fail where they find none to examine.
+add_ci_case(shell_strict.fails_on_no_script 1 "no shell script found" bash "${ci_dir}/shell-strict"
+            "${ci_work}/plain-folder")
+add_ci_case(shellcheck.fails_on_no_script 1 "no shell script found"
+            bash "${PROJECT_SOURCE_DIR}/checks/shellcheck.sh" true "${ci_work}/plain-folder")
+# Where git tracks nothing, as in a source release, the walk leaves out a
+# CMake build tree of any name and what its tests wrote there, and only
+# because it is one: the same copy without its CMakeCache.txt fails.
+file(COPY "${ci_fixtures}/shell-strict/build-tree" DESTINATION "${ci_work}/shell-strict")
+file(COPY "${ci_fixtures}/shell-strict/build-tree/" DESTINATION "${ci_work}/shell-strict/no-cache"
+     PATTERN CMakeCache.txt EXCLUDE)
+add_ci_case(shell_strict.leaves_out_a_build_tree 0 "all 1 shell scripts" bash "${ci_dir}/shell-strict"
+            "${ci_work}/shell-strict/build-tree")
+add_ci_case(shell_strict.walks_a_folder_that_is_no_build_tree 1
+            "^obj-x86_64-linux-gnu/fixtures/bin/greet: no 'set -euo pipefail' line$"
+            bash "${ci_dir}/shell-strict" "${ci_work}/shell-strict/no-cache")
 
 # .ci/run's judgement of the exhaustive check in the background: its
 # status and its summary both count.

@@ -41,6 +41,11 @@ endfunction()
 set(circle_area_PACKAGE_MAINTAINER "circle-area maintainers <maintainers@circle-area.invalid>"
     CACHE STRING "Maintainer named in the packages")
 
+set(circle_area_DEBIAN_EXTRAS OFF)
+if(PROJECT_IS_TOP_LEVEL AND circle_area_STATIC_PROGRAMS AND NOT WIN32)
+  set(circle_area_DEBIAN_EXTRAS ON)
+endif()
+
 if(WIN32)
   install(TARGETS circle_area_hello RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   # The licence travels beside the program it covers, named for Windows.
@@ -49,8 +54,6 @@ else()
   make_public_directories(COMPONENT Unspecified
                           DIRECTORIES "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_MANDIR}/man1"
                                       "${circle_area_INSTALL_DOCDIR}/examples")
-  make_public_directories(COMPONENT debian EXCLUDE_FROM_ALL
-                          DIRECTORIES "${CMAKE_INSTALL_DATADIR}/lintian/overrides")
   install(TARGETS circle_area circle_area_hello RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
   # The licence in Debian's machine-readable form, made from LICENSE itself:
@@ -102,10 +105,17 @@ else()
   install(FILES LICENSE DESTINATION "${circle_area_INSTALL_DOCDIR}" COMPONENT license)
   # Files that only the project's own .deb carries: in a packager's build
   # they would decide the packager's lintian result, and their copyright.
-  install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION "${circle_area_INSTALL_DOCDIR}"
-          COMPONENT debian EXCLUDE_FROM_ALL)
-  install(FILES packaging/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
-          RENAME circle-area COMPONENT debian EXCLUDE_FROM_ALL)
+  # The override speaks of static programs, and that .deb is cpack's, made
+  # at the top level alone: a host, or a dynamic build, gets neither file.
+  if(circle_area_DEBIAN_EXTRAS)
+    make_public_directories(COMPONENT debian EXCLUDE_FROM_ALL
+                            DIRECTORIES "${CMAKE_INSTALL_DATADIR}/lintian/overrides")
+    install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION "${circle_area_INSTALL_DOCDIR}"
+            COMPONENT debian EXCLUDE_FROM_ALL)
+    install(FILES packaging/lintian-overrides
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME circle-area
+            COMPONENT debian EXCLUDE_FROM_ALL)
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME circle-area)
@@ -127,6 +137,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${public_directory})
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/packaging/cpack-config.cmake")
 set(CPACK_CIRCLE_AREA_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_CIRCLE_AREA_BINARY_DIR "${PROJECT_BINARY_DIR}")
+set(CPACK_CIRCLE_AREA_DEBIAN_EXTRAS "${circle_area_DEBIAN_EXTRAS}")
 # Directory modes, member owners and the .deb's member headers are fixed,
 # whoever builds them and under whatever umask (see the files).
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/cpack-pre-build.cmake")

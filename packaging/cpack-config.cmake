@@ -35,9 +35,10 @@ if(CPACK_GENERATOR MATCHES "^(DEB|ZIP)$")
 endif()
 
 # The Debian-only files (the lintian override, the copyright file in
-# Debian's format) are installed into the .deb alone, and there in place
-# of the plain licence file, which Debian wants inside the copyright file.
-if(CPACK_GENERATOR STREQUAL "DEB")
+# Debian's format) are installed into the static .deb alone, and there in
+# place of the plain licence file, which Debian wants inside the copyright
+# file. A dynamic build's .deb has the plain licence.
+if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_CIRCLE_AREA_DEBIAN_EXTRAS)
   set(CPACK_INSTALL_CMAKE_PROJECTS
       "${CPACK_CIRCLE_AREA_BINARY_DIR};circle_area;Unspecified;/"
       "${CPACK_CIRCLE_AREA_BINARY_DIR};circle_area;debian;/")
