@@ -58,6 +58,11 @@ for program in "$build/hello" "$prefix/libexec/host/hello"; do
   [ "$said" = "the host's own hello" ] ||
     fail "the host's $program is not the host's program: it says '$said'"
 done
+# The Debian extras are the guest's own static .deb's, never a host's.
+rm -rf "$work/debian"
+log=$("$cmake" --install "$build" --component debian --prefix "$work/debian" 2>&1) ||
+  fail "the host project does not install the debian component:"$'\n'"$log"
+[ ! -e "$work/debian" ] || fail "the guest installs Debian files into the host:"$'\n'"$(find "$work/debian" -type f)"
 # The guest's, in its own folders.
 cmp -s "$guest/README.md" "$prefix/share/doc/circle-area/README.md" ||
   fail "share/doc/circle-area/README.md is not the guest's README"

@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Usage: install_test.sh CMAKE BUILD_DIR PREFIX SOURCE_DIR DOCDIR [EMULATOR...]
+# Usage: install_test.sh [--debian-extras] CMAKE BUILD_DIR PREFIX SOURCE_DIR DOCDIR [EMULATOR...]
 # Installs the build into a fresh prefix under umask 077, checks that every
 # file is where it belongs (the documents in DOCDIR, the folder the build
 # chose, relative to the prefix), that every directory it made is 0755 all
 # the same while one that was there keeps its mode, and that none of the
 # files only the .deb may carry is there, and runs the installed programs
-# against their golden output.
+# against their golden output. The debian component, installed alone, must
+# hold exactly those files with --debian-extras (the top-level static
+# build, whose .deb they are for), and nothing without it.
 set -euo pipefail
 check_name=install_test
 here=$(dirname "$0")
 # shellcheck source=checks/lib.sh
 source "$here/lib.sh"
 
-[ "$#" -ge 5 ] || fail "usage: install_test.sh CMAKE BUILD_DIR PREFIX SOURCE_DIR DOCDIR [EMULATOR...]"
+extras=""
+if [ "${1-}" = "--debian-extras" ]; then
+  extras=1
+  shift
+fi
+[ "$#" -ge 5 ] ||
+  fail "usage: install_test.sh [--debian-extras] CMAKE BUILD_DIR PREFIX SOURCE_DIR DOCDIR [EMULATOR...]"
 cmake=$1 build=$2 prefix=$3 source_dir=$4 docdir=$5
 shift 5
 
@@ -38,6 +46,18 @@ private=$(find "$prefix" -path "$prefix/bin" -prune -o -type d ! -perm 0755 -pri
 for file in "$docdir/copyright" share/lintian; do
   [ ! -e "$prefix/$file" ] || fail "the install has $file, which belongs to the .deb alone:"$'\n'"$log"
 done
+
+debian=$prefix.debian
+rm -rf "$debian"
+log=$("$cmake" --install "$build" --component debian --prefix "$debian" 2>&1) ||
+  fail "cmake --install --component debian failed:"$'\n'"$log"
+found=$(if [ -d "$debian" ]; then cd "$debian" && find . -type f | sort; fi)
+wanted=""
+if [ -n "$extras" ]; then
+  wanted=$(printf './%s\n' "$docdir/copyright" share/lintian/overrides/circle-area | sort)
+fi
+[ "$found" = "$wanted" ] ||
+  fail "the debian component installs"$'\n'"${found:-nothing}"$'\n'"where it should install"$'\n'"${wanted:-nothing}"
 
 for program in circle_area hello; do
   bash "$here/check_run.sh" "$source_dir/$program/expected_output.txt" "$prefix/$program.out" \

@@ -188,10 +188,15 @@ endif()
 
 # The install rules above, tried: a fresh prefix, every file in place and
 # nothing that is the .deb's alone, and the installed programs' output.
+set(debian_extras_flag "")
+if(circle_area_DEBIAN_EXTRAS)
+  set(debian_extras_flag --debian-extras)
+endif()
 add_test(
   NAME install.run_installed
   COMMAND
-    "${BASH_PROGRAM}" "${checks_dir}/install_test.sh" "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}"
+    "${BASH_PROGRAM}" "${checks_dir}/install_test.sh" ${debian_extras_flag} "${CMAKE_COMMAND}"
+    "${PROJECT_BINARY_DIR}"
     "${PROJECT_BINARY_DIR}/install-test" "${PROJECT_SOURCE_DIR}" "${circle_area_INSTALL_DOCDIR}"
     ${target_emulator}
 )
