@@ -41,17 +41,20 @@ foreach(case IN ITEMS ci-script:.ci/tool bench:bench/x.sh checks:checks/docs/y.s
   add_ci_case(shell_strict.finds_${fixture} 1 "^${script}: no 'set -euo pipefail' line$"
               bash "${ci_dir}/shell-strict" "${ci_fixtures}/shell-strict/${fixture}")
 endforeach()
-add_ci_case(shell_strict.passes_strict_scripts 0 "all 2 shell scripts" bash "${ci_dir}/shell-strict"
+add_ci_case(shell_strict.passes_strict_scripts 0 "^shell-strict: all 8 shell scripts" bash "${ci_dir}/shell-strict"
             "${ci_fixtures}/shell-strict/strict")
 # Both checks of the shell scripts fail where they find none to examine.
 add_ci_case(shell_strict.fails_on_no_script 1 "no shell script found" bash "${ci_dir}/shell-strict"
             "${ci_work}/plain-folder")
 add_ci_case(shellcheck.fails_on_no_script 1 "no shell script found"
             bash "${PROJECT_SOURCE_DIR}/checks/shellcheck.sh" true "${ci_work}/plain-folder")
-# Where git tracks nothing, as in a source release, the walk leaves out a
-# CMake build tree of any name and what its tests wrote there, and only
-# because it is one: the same copy without its CMakeCache.txt fails.
+# Where git tracks nothing, as in a source release, the walk leaves out
+# .git and a CMake build tree of any name with what its tests wrote there,
+# and only because it is one: the same copy without its CMakeCache.txt fails.
 file(COPY "${ci_fixtures}/shell-strict/build-tree" DESTINATION "${ci_work}/shell-strict")
+# A .git folder of its own is walked past too (git itself, finding no
+# repository in it, looks further up).
+file(WRITE "${ci_work}/shell-strict/build-tree/.git/hooks/pre-commit" "#!/bin/sh\necho lax\n")
 file(COPY "${ci_fixtures}/shell-strict/build-tree/" DESTINATION "${ci_work}/shell-strict/no-cache"
      PATTERN CMakeCache.txt EXCLUDE)
 add_ci_case(shell_strict.leaves_out_a_build_tree 0 "all 1 shell scripts" bash "${ci_dir}/shell-strict"
