@@ -67,7 +67,8 @@ need() {
 # The files that git tracks under DIR, where git tracks any there (so that a
 # build tree of any name, and what it writes, never counts); else, as in an
 # unpacked source release, every file below DIR but for .git and each CMake
-# build tree met on the way (a folder that holds a CMakeCache.txt).
+# build tree met on the way (a folder that holds a CMakeCache.txt), and
+# build/, where the presets' trees and the checks' scratch copies lie.
 source_files() {
   local root=$1 file
   if command -v git >/dev/null && [ -n "$(git -C "$root" ls-files 2>/dev/null | head -n 1)" ]; then
@@ -76,8 +77,8 @@ source_files() {
       if [ -f "$root/$file" ]; then printf '%s\0' "$file"; fi
     done
   else
-    (cd "$root" && find . -mindepth 1 \( -name .git -o -type d -exec test -e '{}/CMakeCache.txt' ';' \) \
-      -prune -o -type f -printf '%P\0')
+    (cd "$root" && find . -mindepth 1 \( -name .git -o -path ./build \
+      -o -type d -exec test -e '{}/CMakeCache.txt' ';' \) -prune -o -type f -printf '%P\0')
   fi
 }
 

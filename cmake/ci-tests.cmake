@@ -49,8 +49,9 @@ add_ci_case(shell_strict.fails_on_no_script 1 "no shell script found" bash "${ci
 add_ci_case(shellcheck.fails_on_no_script 1 "no shell script found"
             bash "${PROJECT_SOURCE_DIR}/checks/shellcheck.sh" true "${ci_work}/plain-folder")
 # Where git tracks nothing, as in a source release, the walk leaves out
-# .git and a CMake build tree of any name with what its tests wrote there,
-# and only because it is one: the same copy without its CMakeCache.txt fails.
+# .git, build/ (where the checks make scratch copies of the sources) and a
+# CMake build tree of any name with what its tests wrote there, and that
+# only because it is one: the same copy without its CMakeCache.txt fails.
 file(COPY "${ci_fixtures}/shell-strict/build-tree" DESTINATION "${ci_work}/shell-strict")
 # A .git folder of its own is walked past too (git itself, finding no
 # repository in it, looks further up).
