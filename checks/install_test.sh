@@ -73,13 +73,13 @@ debian=$prefix.debian
 rm -rf "$debian"
 log=$("$cmake" --install "$build" --prefix "$debian" --component circle_area_debian 2>&1) ||
   fail "cmake --install --component circle_area_debian failed:"$'\n'"$log"
-found=$(if [ -d "$debian" ]; then cd "$debian" && find . -type f | sort; fi)
+found=$(if [ -d "$debian" ]; then cd "$debian" && find . -type f | LC_ALL=C sort | paste -s -d ' '; fi)
 wanted=""
 if [ -n "$extras" ]; then
-  wanted=$(printf './%s\n' "$docdir/copyright" share/lintian/overrides/circle-area | sort)
+  wanted=$(printf './%s\n' "$docdir/copyright" share/lintian/overrides/circle-area | LC_ALL=C sort | paste -s -d ' ')
 fi
 [ "$found" = "$wanted" ] ||
-  fail "the debian component installs"$'\n'"${found:-nothing}"$'\n'"where it should install"$'\n'"${wanted:-nothing}"
+  fail "the circle_area_debian component installs [$found] where it should install [$wanted]"
 
 for program in "${programs[@]}"; do
   bash "$here/check_run.sh" "$source_dir/$program/expected_output.txt" "$prefix/$program.out" \
