@@ -79,7 +79,7 @@ if [ -n "$extras" ]; then
   wanted=$(printf './%s\n' "$docdir/copyright" share/lintian/overrides/circle-area | LC_ALL=C sort | paste -s -d ' ')
 fi
 [ "$found" = "$wanted" ] ||
-  fail "the circle_area_debian component installs [$found] where it should install [$wanted]"
+  fail "the circle_area_debian component installs ${found:-nothing} where it should install ${wanted:-nothing}"
 
 for program in "${programs[@]}"; do
   bash "$here/check_run.sh" "$source_dir/$program/expected_output.txt" "$prefix/$program.out" \
