@@ -64,7 +64,7 @@ TEST(NonBlockingOutput, IsWaitedForAndArrivesWhole)
 TEST(NonBlockingOutput, UnderStdbufIsWaitedForAndArrivesWhole)
 {
   if (std::string_view(HELLO_STDBUF_ABSENT) != "") {
-    if (std::getenv("REQUIRE_OPTIONAL_TESTS") != nullptr && HELLO_STDBUF_REQUIRED) {
+    if (HELLO_STDBUF_REQUIRED && std::getenv("REQUIRE_OPTIONAL_TESTS") != nullptr) {
       FAIL() << HELLO_STDBUF_ABSENT << " (REQUIRE_OPTIONAL_TESTS is set, so this fails)";
     }
     GTEST_SKIP() << HELLO_STDBUF_ABSENT;
