@@ -10,6 +10,7 @@
 #   need TOOL...      skips (or fails) unless each TOOL is on PATH, naming
 #                     the Debian packages that bring it (checks/tools.txt)
 #   tool_packages TOOL prints those packages
+#   tool_table FILE   prints the rows of a table such as tools.txt: TOOL PACKAGE...
 
 set -euo pipefail
 
@@ -28,15 +29,26 @@ skip() {
   exit 77
 }
 
+# The one reader of tools.txt (or of a table of its form, FILE): its rows,
+# each "TOOL PACKAGE...", without comments or blank lines. Bash alone, so
+# that it still names the package where PATH has no tools.
+tool_table() {
+  local name packages
+  while read -r name packages; do
+    if [ -n "$name" ] && [ "${name:0:1}" != "#" ]; then
+      printf '%s %s\n' "$name" "$packages"
+    fi
+  done <"$1"
+}
+
 tool_packages() {
   local name packages
-  # Bash alone, so that it still names the package where PATH has no tools.
   while read -r name packages; do
-    if [ "${name:0:1}" != "#" ] && [ "$name" = "$1" ]; then
+    if [ "$name" = "$1" ]; then
       printf '%s\n' "$packages"
       return 0
     fi
-  done <"$checks_dir/tools.txt"
+  done < <(tool_table "$checks_dir/tools.txt")
   fail "checks/tools.txt names no package for the tool $1"
 }
 

@@ -5,7 +5,7 @@
 set(checks "${PROJECT_SOURCE_DIR}/checks")
 
 add_test(NAME release.changelog_names_version
-         COMMAND bash "${checks}/changelog.sh" "${PROJECT_SOURCE_DIR}/packaging/changelog"
+         COMMAND bash "${checks}/changelog.sh" "${CMAKE_COMMAND}" "${PROJECT_SOURCE_DIR}/packaging/changelog"
                  "${PROJECT_VERSION}")
 set_tests_properties(release.changelog_names_version PROPERTIES LABELS release
                                                                 TIMEOUT ${default_test_timeout})
@@ -22,9 +22,9 @@ foreach(mode dates environment)
 endforeach()
 
 # The release steps as HACKING.md gives them, with Debian's dch.
-find_program(DCH_PROGRAM dch)
+find_program(circle_area_DCH_PROGRAM dch)
 tool_packages(dch packages)
-add_feature_info("Release steps check" DCH_PROGRAM
+add_feature_info("Release steps check" circle_area_DCH_PROGRAM
                  "release.dch_steps: dch -v, then dch -r, give an entry the release takes (Debian: ${packages})")
 add_test(NAME release.dch_steps
          COMMAND bash "${checks}/dch.sh" "${CMAKE_COMMAND}" "${PROJECT_SOURCE_DIR}"
@@ -36,7 +36,7 @@ set_tests_properties(release.dch_steps PROPERTIES SKIP_RETURN_CODE 77 LABELS rel
 # release of 1.0.0, a malformed date and a SOURCE_DATE_EPOCH that is not a
 # number.
 add_test(NAME suite.changelog_check_refuses
-         COMMAND bash "${checks}/fixtures/changelog/refuses.sh"
+         COMMAND bash "${checks}/fixtures/changelog/refuses.sh" "${CMAKE_COMMAND}"
                  "${PROJECT_BINARY_DIR}/changelog-fixtures")
 add_test(NAME suite.source_date_check_refuses
          COMMAND bash "${checks}/source_date.sh" refuses "${CMAKE_COMMAND}" "${PROJECT_SOURCE_DIR}"

@@ -3,7 +3,7 @@
 # The checks that run programs, bash scripts with a test of their own each
 # (checks/fixtures/). A check that skips exits 77.
 set(checks_dir "${PROJECT_SOURCE_DIR}/checks")
-find_program(BASH_PROGRAM bash REQUIRED)
+find_program(circle_area_BASH_PROGRAM bash REQUIRED)
 
 # What runs a built program on this machine: nothing for a native build,
 # qemu-user for another Linux ISA, Wine for Windows. The checks take it as
@@ -30,7 +30,7 @@ function(add_output_test)
   add_test(
     NAME ${arg_NAME}
     COMMAND
-      "${BASH_PROGRAM}" "${checks_dir}/check_run.sh" "${arg_EXPECTED}"
+      "${circle_area_BASH_PROGRAM}" "${checks_dir}/check_run.sh" "${arg_EXPECTED}"
       "${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.out" ${emulator} "$<TARGET_FILE:${arg_TARGET}>"
       ${arg_ARGS}
   )
@@ -73,11 +73,11 @@ if(circle_area_VALGRIND_TESTS)
   if(circle_area_STATIC_PROGRAMS)
     message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs circle_area_STATIC_PROGRAMS=OFF")
   endif()
-  if(NOT VALGRIND_PROGRAM)
+  if(NOT circle_area_VALGRIND_PROGRAM)
     tool_packages(valgrind packages)
     message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs valgrind (Debian: ${packages})")
   endif()
-  set(valgrind_command ${VALGRIND_PROGRAM} -q --error-exitcode=1 --leak-check=full
+  set(valgrind_command ${circle_area_VALGRIND_PROGRAM} -q --error-exitcode=1 --leak-check=full
                        --errors-for-leak-kinds=all)
 endif()
 
@@ -108,10 +108,10 @@ endfunction()
 
 # The man pages are the Linux trees' alone: the Windows tree has no man.*
 # test, so its summary names none.
-find_program(MAN_PROGRAM man)
+find_program(circle_area_MAN_PROGRAM man)
 if(NOT WIN32)
   tool_packages(man packages)
-  add_feature_info("Man page checks" MAN_PROGRAM
+  add_feature_info("Man page checks" circle_area_MAN_PROGRAM
                    "man.*: both pages render without warnings (Debian: ${packages})")
 endif()
 
@@ -119,7 +119,7 @@ endif()
 # warnings on.
 function(add_man_test page)
   get_filename_component(name "${page}" NAME)
-  add_test(NAME man.${name} COMMAND "${BASH_PROGRAM}" "${checks_dir}/man_test.sh" "${page}")
+  add_test(NAME man.${name} COMMAND "${circle_area_BASH_PROGRAM}" "${checks_dir}/man_test.sh" "${page}")
   set_tests_properties(man.${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS man
                                               TIMEOUT ${default_test_timeout})
 endfunction()
@@ -133,7 +133,7 @@ function(add_doc_test)
   add_test(
     NAME docs.${name}
     COMMAND
-      "${BASH_PROGRAM}" "${checks_dir}/doc_test.sh" ${arg_KIND} "${arg_DOCUMENT}"
+      "${circle_area_BASH_PROGRAM}" "${checks_dir}/doc_test.sh" ${arg_KIND} "${arg_DOCUMENT}"
       "${CMAKE_CURRENT_BINARY_DIR}/docs-${name}" "circle_area=$<TARGET_FILE:circle_area>"
       "hello=$<TARGET_FILE:circle_area_hello>" -- ${target_emulator}
   )
@@ -143,7 +143,7 @@ endfunction()
 # The suite itself: every test of this tree carries a label that HACKING.md
 # lists, so that the presets' label filters select what they say.
 add_test(NAME suite.labels_are_listed
-         COMMAND "${BASH_PROGRAM}" "${checks_dir}/label_test.sh" "${PROJECT_SOURCE_DIR}/HACKING.md"
+         COMMAND "${circle_area_BASH_PROGRAM}" "${checks_dir}/label_test.sh" "${PROJECT_SOURCE_DIR}/HACKING.md"
                  "${CMAKE_CTEST_COMMAND}" "${PROJECT_BINARY_DIR}")
 set_tests_properties(suite.labels_are_listed PROPERTIES LABELS suite TIMEOUT ${default_test_timeout})
 
@@ -164,14 +164,14 @@ foreach(check lib check_run check_write_error doc_test label_test man_test insta
     set(work "${CMAKE_CURRENT_BINARY_DIR}/fixtures-${check}")
   endif()
   add_test(NAME suite.${check}_fixtures
-           COMMAND "${BASH_PROGRAM}" "${checks_dir}/fixtures/${check}/test.sh" ${work})
+           COMMAND "${circle_area_BASH_PROGRAM}" "${checks_dir}/fixtures/${check}/test.sh" ${work})
   set_tests_properties(suite.${check}_fixtures PROPERTIES LABELS suite SKIP_RETURN_CODE 77
                                                           TIMEOUT ${default_test_timeout})
 endforeach()
 
 # What CI installs holds every package that the tools' table names.
 add_test(NAME suite.apt_packages_bring_the_tools
-         COMMAND "${BASH_PROGRAM}" "${checks_dir}/apt_packages_test.sh" "${checks_dir}/tools.txt"
+         COMMAND "${circle_area_BASH_PROGRAM}" "${checks_dir}/apt_packages_test.sh" "${checks_dir}/tools.txt"
                  "${PROJECT_SOURCE_DIR}/.ci/apt-packages.txt")
 set_tests_properties(suite.apt_packages_bring_the_tools PROPERTIES LABELS suite
                                                                    TIMEOUT ${default_test_timeout})
