@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char greeting[] = "Hello World! ";
+constexpr const char* greeting = "Hello World! ";
 
 #if HELLO_SENDS_ITSELF
 // The stream's buffer, the program's own. Set before the greeting goes in,

@@ -63,7 +63,7 @@ TEST(NonBlockingOutput, IsWaitedForAndArrivesWhole)
 // out whole.
 TEST(NonBlockingOutput, UnderStdbufIsWaitedForAndArrivesWhole)
 {
-  if (std::string_view(HELLO_STDBUF_ABSENT) != "") {
+  if (!std::string_view(HELLO_STDBUF_ABSENT).empty()) {
     if (std::getenv("REQUIRE_OPTIONAL_TESTS") != nullptr && HELLO_STDBUF_REQUIRED) {
       FAIL() << HELLO_STDBUF_ABSENT << " (REQUIRE_OPTIONAL_TESTS is set, so this fails)";
     }
