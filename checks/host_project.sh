@@ -44,8 +44,18 @@ fi
 # prefix is new each time, so that every file is installed anew.
 rm -rf "$prefix"
 mkdir -p "$work"
-log=$("$cmake" -S "$host" -B "$build" "-DGUEST_DIR=$guest" "-Dcircle_area_INSTALL_DOCDIR=$guest_docdir" \
-  "$@" "${extra[@]}" 2>&1) ||
+# A kept tree's cache still holds what the guest made there before, under
+# names it may have given up: every entry but CMake's and the prefixed ones
+# is dropped (-U, ahead of the -D that may set it again), so that the cache
+# check below sees what this guest makes.
+stale=()
+if [ -f "$build/CMakeCache.txt" ]; then
+  while IFS= read -r name; do
+    stale+=(-U "$name")
+  done < <(sed -nE 's/^([A-Za-z_][^:#]*):[A-Z]+=.*/\1/p' "$build/CMakeCache.txt" | grep -vE '^(CMAKE_|circle_area_)' || true)
+fi
+log=$("$cmake" "${stale[@]}" -S "$host" -B "$build" "-DGUEST_DIR=$guest" \
+  "-Dcircle_area_INSTALL_DOCDIR=$guest_docdir" "$@" "${extra[@]}" 2>&1) ||
   fail "the host project does not configure with the guest added:"$'\n'"$log"
 # Every cache entry the guest adds to the host's carries its prefix, unless
 # CMake makes it: its own variables, its modules' (a leading _ for their
@@ -114,4 +124,5 @@ if [ -n "$suite" ]; then
   "$ctest" --test-dir "$guest_build" --output-on-failure --no-tests=error ||
     fail "the guest's suite fails inside the host project"
 fi
-echo "$check_name: the guest configures, builds and installs in the host; the host's own files are intact"
+echo "$check_name: the guest configures, builds and installs in the host, $(grep -c "" "$build/install_manifest.txt") files," \
+  "none twice; the host's own files are intact"

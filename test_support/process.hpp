@@ -85,9 +85,11 @@ struct Run {
 };
 
 struct Outcome {
-  bool exited = false;     // false: ended by a signal
-  int status = -1;         // the exit status, or the signal number
-  bool timed_out = false;  // killed for running past its timeout
+  bool exited = false;  // false: ended by a signal
+  int status = -1;      // the exit status, or the signal number
+  // Killed for running past its timeout (or its output held open past it by
+  // a process it left): judged by how it ended, not by the kill.
+  bool timed_out = false;
   // For Output::full_nonblocking_pipe: seen waiting for room before the pipe
   // was read, that is asleep in poll(2) or ppoll(2) with its standard output
   // among the descriptors, for POLLOUT. Asleep anywhere else is not waiting.
