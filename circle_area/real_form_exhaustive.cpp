@@ -371,6 +371,7 @@ int judge(int count, char** arguments)
       status = 1;
     }
   }
+  std::printf("%d spellings judged\n", count / 2);
   return status;
 }
 

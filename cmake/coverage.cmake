@@ -29,7 +29,7 @@ link_libraries(circle_area_coverage_dump_before_exit)
 
 foreach(action reset report)
   add_custom_target(circle_area_coverage_${action}
-    COMMAND bash "${PROJECT_SOURCE_DIR}/checks/coverage.sh" ${action} "${PROJECT_SOURCE_DIR}"
+    COMMAND "${circle_area_BASH_PROGRAM}" "${PROJECT_SOURCE_DIR}/checks/coverage.sh" ${action} "${PROJECT_SOURCE_DIR}"
             "${PROJECT_BINARY_DIR}" "${circle_area_GCOVR_PROGRAM}"
     USES_TERMINAL
     VERBATIM)

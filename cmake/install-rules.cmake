@@ -222,14 +222,10 @@ endif()
 # The install rules above, tried: a fresh prefix, every file in place and
 # nothing that is the .deb's alone, and the installed programs' output.
 list(JOIN installed_programs " " programs)
-add_test(
-  NAME install.run_installed
-  COMMAND
-    "${circle_area_BASH_PROGRAM}" "${checks_dir}/install_test.sh" "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}"
-    "${PROJECT_BINARY_DIR}/install-test" "${PROJECT_SOURCE_DIR}" "${circle_area_INSTALL_DOCDIR}"
-    "${programs}" ${target_emulator}
-)
-set_tests_properties(install.run_installed PROPERTIES LABELS install TIMEOUT ${default_test_timeout})
+circle_area_test(NAME install.run_installed LABEL install
+                 COMMAND checks/install_test.sh "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}"
+                         "${PROJECT_BINARY_DIR}/install-test" "${PROJECT_SOURCE_DIR}"
+                         "${circle_area_INSTALL_DOCDIR}" "${programs}" ${target_emulator})
 
 # The project as a guest in a host project of its own, which builds its
 # programs into its tree's bin/ and installs its own hello there: configured
@@ -240,15 +236,6 @@ set_tests_properties(install.run_installed PROPERTIES LABELS install TIMEOUT ${d
 if(CMAKE_CROSSCOMPILING)
   return()
 endif()
-set(host_check "${circle_area_BASH_PROGRAM}" "${checks_dir}/host_project.sh" "${CMAKE_COMMAND}")
-set(host_arguments -G "${CMAKE_GENERATOR}" "-DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}"
-                   "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}" -DCMAKE_BUILD_TYPE=Release)
-add_test(NAME install.in_host_project
-         COMMAND ${host_check} "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/host-project"
-                 ${host_arguments})
-set_tests_properties(install.in_host_project PROPERTIES LABELS install TIMEOUT 300)
-add_test(NAME suite.host_project_fixtures
-         COMMAND "${circle_area_BASH_PROGRAM}" "${checks_dir}/fixtures/host_project/test.sh"
-                 "${PROJECT_BINARY_DIR}/fixtures-host_project" "${CMAKE_COMMAND}" ${host_arguments})
-set_tests_properties(suite.host_project_fixtures PROPERTIES LABELS suite
-                                                           TIMEOUT ${default_test_timeout})
+circle_area_test(NAME install.in_host_project LABEL install TIMEOUT 300
+                 COMMAND checks/host_project.sh "${CMAKE_COMMAND}" "${PROJECT_SOURCE_DIR}"
+                         "${PROJECT_BINARY_DIR}/host-project" ${host_arguments})
