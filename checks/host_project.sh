@@ -98,6 +98,11 @@ for program in "$build/bin/hello" "$prefix/bin/hello"; do
   [ "$said" = "the host's own hello" ] ||
     fail "the host's $program is not the host's program: it says '$said'"
 done
+# The Debian extras are the guest's own static .deb's, never a host's.
+rm -rf "$work/debian"
+log=$("$cmake" --install "$build" --prefix "$work/debian" --component circle_area_debian 2>&1) ||
+  fail "the host project does not install the circle_area_debian component:"$'\n'"$log"
+[ ! -e "$work/debian" ] || fail "the guest installs Debian files into the host:"$'\n'"$(find "$work/debian" -type f)"
 # The guest's, in its own folders: its documents each give the command that
 # copies the example from where they are.
 # shellcheck disable=SC2088 # the tilde is the reader's to expand

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: install_test.sh CMAKE BUILD_DIR PREFIX SOURCE_DIR DOCDIR PROGRAMS [EMULATOR...]
+# Usage: install_test.sh [--debian-extras] CMAKE BUILD_DIR PREFIX SOURCE_DIR DOCDIR PROGRAMS [EMULATOR...]
 # Installs the build into a fresh prefix under umask 077, checks that every
 # file is where it belongs (the PROGRAMS, a blank-separated list, with their
 # man pages; the documents in DOCDIR, the folder the build chose, relative
@@ -8,14 +8,22 @@
 # the project's components, that every directory it made is 0755 all
 # the same while one that was there keeps its mode, and that none of the
 # files only the .deb may carry is there, and runs the installed programs
-# against their golden output.
+# against their golden output. The circle_area_debian component, installed
+# alone, must hold exactly those files with --debian-extras (the top-level
+# static build, whose .deb they are for), and nothing without it.
 set -euo pipefail
 check_name=install_test
 here=$(dirname "$0")
 # shellcheck source=checks/lib.sh
 source "$here/lib.sh"
 
-[ "$#" -ge 6 ] || fail "usage: install_test.sh CMAKE BUILD_DIR PREFIX SOURCE_DIR DOCDIR PROGRAMS [EMULATOR...]"
+extras=""
+if [ "${1-}" = "--debian-extras" ]; then
+  extras=1
+  shift
+fi
+[ "$#" -ge 6 ] ||
+  fail "usage: install_test.sh [--debian-extras] CMAKE BUILD_DIR PREFIX SOURCE_DIR DOCDIR PROGRAMS [EMULATOR...]"
 cmake=$1 build=$2 prefix=$3 source_dir=$4 docdir=$5
 read -r -a programs <<<"$6"
 shift 6
@@ -61,6 +69,17 @@ private=$(find "$prefix" -path "$prefix/bin" -prune -o -type d ! -perm 0755 -pri
 for file in "$docdir/copyright" share/lintian; do
   [ ! -e "$prefix/$file" ] || fail "the install has $file, which belongs to the .deb alone:"$'\n'"$log"
 done
+debian=$prefix.debian
+rm -rf "$debian"
+log=$("$cmake" --install "$build" --prefix "$debian" --component circle_area_debian 2>&1) ||
+  fail "cmake --install --component circle_area_debian failed:"$'\n'"$log"
+found=$(if [ -d "$debian" ]; then cd "$debian" && find . -type f | LC_ALL=C sort | paste -s -d ' '; fi)
+wanted=""
+if [ -n "$extras" ]; then
+  wanted=$(printf './%s\n' "$docdir/copyright" share/lintian/overrides/circle-area | LC_ALL=C sort | paste -s -d ' ')
+fi
+[ "$found" = "$wanted" ] ||
+  fail "the circle_area_debian component installs ${found:-nothing} where it should install ${wanted:-nothing}"
 
 for program in "${programs[@]}"; do
   bash "$here/check_run.sh" "$source_dir/$program/expected_output.txt" "$prefix/$program.out" \

@@ -58,9 +58,22 @@ set(installed_programs circle_area)
 if(circle_area_INSTALL_HELLO)
   list(APPEND installed_programs hello)
 endif()
-# The .deb's components, in place of the plain licence (cpack-config.cmake).
-set(CPACK_CIRCLE_AREA_DEB_COMPONENTS circle_area_circle_area circle_area_hello circle_area_docs
-                                     circle_area_debian)
+# The Debian extras are the project's own static .deb's: their override
+# speaks of static programs, and that .deb is cpack's, made at the top
+# level alone. A host, or a dynamic build, gets neither file, and its .deb
+# the plain licence.
+set(circle_area_DEBIAN_EXTRAS OFF)
+if(PROJECT_IS_TOP_LEVEL AND circle_area_STATIC_PROGRAMS AND NOT WIN32)
+  set(circle_area_DEBIAN_EXTRAS ON)
+endif()
+# The .deb's components (cpack-config.cmake), the extras in place of the
+# plain licence.
+set(CPACK_CIRCLE_AREA_DEB_COMPONENTS circle_area_circle_area circle_area_hello circle_area_docs)
+if(circle_area_DEBIAN_EXTRAS)
+  list(APPEND CPACK_CIRCLE_AREA_DEB_COMPONENTS circle_area_debian)
+else()
+  list(APPEND CPACK_CIRCLE_AREA_DEB_COMPONENTS circle_area_licence)
+endif()
 
 if(WIN32)
   if(circle_area_INSTALL_HELLO)
@@ -74,9 +87,6 @@ else()
   make_public_directories(COMPONENT circle_area_docs
                           DIRECTORIES "${circle_area_INSTALL_DOCDIR}/examples")
   make_public_directories(COMPONENT circle_area_licence DIRECTORIES "${circle_area_INSTALL_DOCDIR}")
-  make_public_directories(COMPONENT circle_area_debian EXCLUDE_FROM_ALL
-                          DIRECTORIES "${circle_area_INSTALL_DOCDIR}"
-                                      "${CMAKE_INSTALL_DATADIR}/lintian/overrides")
 
   # The licence in Debian's machine-readable form, made from LICENSE itself:
   # its text below the copyright line, each line indented, blank ones as " .".
@@ -144,12 +154,19 @@ else()
   # The plain licence, for every install but the .deb, which carries it in
   # Debian's copyright file instead (packaging/cpack-config.cmake).
   install(FILES LICENSE DESTINATION "${circle_area_INSTALL_DOCDIR}" COMPONENT circle_area_licence)
-  # Files that only the project's own .deb carries: in a packager's build
-  # they would decide the packager's lintian result, and their copyright.
-  install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION "${circle_area_INSTALL_DOCDIR}"
-          COMPONENT circle_area_debian EXCLUDE_FROM_ALL)
-  install(FILES packaging/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
-          RENAME circle-area COMPONENT circle_area_debian EXCLUDE_FROM_ALL)
+  # Files that only the project's own static .deb carries (above): in a
+  # packager's build they would decide the packager's lintian result, and
+  # their copyright.
+  if(circle_area_DEBIAN_EXTRAS)
+    make_public_directories(COMPONENT circle_area_debian EXCLUDE_FROM_ALL
+                            DIRECTORIES "${circle_area_INSTALL_DOCDIR}"
+                                        "${CMAKE_INSTALL_DATADIR}/lintian/overrides")
+    install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION "${circle_area_INSTALL_DOCDIR}"
+            COMPONENT circle_area_debian EXCLUDE_FROM_ALL)
+    install(FILES packaging/lintian-overrides
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME circle-area
+            COMPONENT circle_area_debian EXCLUDE_FROM_ALL)
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME circle-area)
@@ -222,10 +239,15 @@ endif()
 # The install rules above, tried: a fresh prefix, every file in place and
 # nothing that is the .deb's alone, and the installed programs' output.
 list(JOIN installed_programs " " programs)
+set(debian_extras_flag "")
+if(circle_area_DEBIAN_EXTRAS)
+  set(debian_extras_flag --debian-extras)
+endif()
 circle_area_test(NAME install.run_installed LABEL install
-                 COMMAND checks/install_test.sh "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}"
-                         "${PROJECT_BINARY_DIR}/install-test" "${PROJECT_SOURCE_DIR}"
-                         "${circle_area_INSTALL_DOCDIR}" "${programs}" ${target_emulator})
+                 COMMAND checks/install_test.sh ${debian_extras_flag} "${CMAKE_COMMAND}"
+                         "${PROJECT_BINARY_DIR}" "${PROJECT_BINARY_DIR}/install-test"
+                         "${PROJECT_SOURCE_DIR}" "${circle_area_INSTALL_DOCDIR}" "${programs}"
+                         ${target_emulator})
 
 # The project as a guest in a host project of its own, which builds its
 # programs into its tree's bin/ and installs its own hello there: configured

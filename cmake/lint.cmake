@@ -2,8 +2,8 @@
 #   circle_area_format_check  fails if any source differs from .clang-format's layout
 #   circle_area_format_fix    rewrites the sources in that layout
 #   circle_area_tidy          runs clang-tidy (.clang-tidy) over every compiled source
-#   circle_area_shellcheck    runs shellcheck over the shell scripts of .ci/, checks/
-#                             and bench/
+#   circle_area_shellcheck    runs shellcheck over the project's shell scripts
+#                             (checks/shellcheck.sh)
 
 set(lint_dirs circle_area hello test_support bench)
 set(lint_globs "")
@@ -29,23 +29,16 @@ if(circle_area_CLANG_FORMAT_PROGRAM)
     VERBATIM)
 endif()
 
-# Warnings and errors fail it; style notes and info do not. It follows the
-# files that the scripts source (-x), checks/lib.sh above all.
-file(GLOB shell_scripts LIST_DIRECTORIES false CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/.ci/*"
-     "${PROJECT_SOURCE_DIR}/bench/*.sh")
-# The checks and their fixtures' own scripts.
-file(GLOB_RECURSE check_scripts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/checks/*.sh")
-list(APPEND shell_scripts ${check_scripts})
-# The package list beside the scripts is data, not a script.
-list(FILTER shell_scripts EXCLUDE REGEX "\\.txt$")
+# The shell scripts are listed when it runs, by checks/lib.sh's shell_scripts,
+# the list that .ci/shell-strict examines too.
 find_program(circle_area_SHELLCHECK_PROGRAM shellcheck)
 tool_packages(shellcheck packages)
 add_feature_info("Shell script check" circle_area_SHELLCHECK_PROGRAM
-                 "circle_area_shellcheck target: the scripts in .ci/, checks/ and bench/ (Debian: ${packages})")
+                 "circle_area_shellcheck target: the project's shell scripts (Debian: ${packages})")
 if(circle_area_SHELLCHECK_PROGRAM)
   add_custom_target(circle_area_shellcheck
-    COMMAND "${circle_area_SHELLCHECK_PROGRAM}" -x -S warning ${shell_scripts}
-    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    COMMAND bash "${PROJECT_SOURCE_DIR}/checks/shellcheck.sh" "${circle_area_SHELLCHECK_PROGRAM}"
+            "${PROJECT_SOURCE_DIR}"
     COMMENT "Checking the shell scripts"
     VERBATIM)
 endif()

@@ -36,9 +36,10 @@ if(CPACK_GENERATOR MATCHES "^(DEB|ZIP)$")
   endif()
 endif()
 
-# The Debian-only files (the lintian override, the copyright file in
-# Debian's format) are installed into the .deb alone, and there in place
-# of the plain licence file, which Debian wants inside the copyright file.
+# The .deb's components (install-rules.cmake): in the static .deb, the
+# Debian-only files (the lintian override, the copyright file in Debian's
+# format) in place of the plain licence, which Debian wants inside the
+# copyright file; in a dynamic build's, the plain licence.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_INSTALL_CMAKE_PROJECTS "")
   foreach(component IN LISTS CPACK_CIRCLE_AREA_DEB_COMPONENTS)
