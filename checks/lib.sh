@@ -7,6 +7,8 @@
 #   skip REASON...    says "SKIPPED: REASON" and exits 77, CTest's skip code
 #                     (SKIP_RETURN_CODE 77), unless REQUIRE_OPTIONAL_TESTS is
 #                     set, as in CI, where a missing tool must fail instead
+#   skip_part REASON... the same for one part of a check that goes on with
+#                     the rest: says "SKIPPED: REASON" and returns, or fails
 #   need TOOL...      skips (or fails) unless each TOOL is on PATH, naming
 #                     the Debian packages that bring it (checks/tools.txt)
 #   tool_packages TOOL prints those packages
@@ -29,6 +31,13 @@ skip() {
   fi
   echo "SKIPPED: ${check_name:-check}: $*"
   exit 77
+}
+
+skip_part() {
+  if [ -n "${REQUIRE_OPTIONAL_TESTS-}" ]; then
+    fail "$* (REQUIRE_OPTIONAL_TESTS is set, so this fails instead of skipping)"
+  fi
+  echo "SKIPPED: ${check_name:-check}: $*"
 }
 
 # The one reader of tools.txt (or of a table of its form, FILE): its rows,
