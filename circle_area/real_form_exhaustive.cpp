@@ -194,17 +194,18 @@ bool reaches_high(const Interval& interval, int side)
   return side < 0 || (side == 0 && interval.closed);
 }
 
-// Decimals on one grid of 10^power against the float's interval on its grid
-// of 2^g. Where the decimal digits x 10^power lies within 2^5 of the float,
-// above 1e-38 or so, both are scaled to whole numbers of one unit (times
-// 5^|power| and a power of two) below 2^126: the interval's ends once a
-// value, and each decimal by one product, so that every comparison of the
-// judgement is one of 128-bit integers. Elsewhere compare_exactly decides
-// each one alone.
+// The printed decimal and its neighbours on its grid of 10^power against
+// the float's interval on its grid of 2^g. Where the decimal digits x
+// 10^power lies within 2^5 of the float, above 1e-38 or so, both are scaled
+// to whole numbers of one unit (times 5^|power| and a power of two) below
+// 2^126: the float, and from it the interval's ends, by one product, and the
+// printed decimal by another; its neighbours are then a sum away, so that
+// every judgement on them is a compare of 128-bit integers. Elsewhere
+// compare_exactly decides each one alone.
 class Grid {
 public:
   Grid(const Interval& interval, std::uint64_t digits, int power)
-      : interval_(interval), power_(power)
+      : interval_(interval), digits_(digits), power_(power)
   {
     const std::int64_t apart =
         static_cast<std::int64_t>(std::bit_width(digits)) + floor_log2_of_ten_to(power) -
@@ -224,45 +225,125 @@ public:
     } else {
       unit_ <<= power - interval.g;
     }
-    low_ = interval.low * binary_unit;
-    high_ = interval.high * binary_unit;
-    value_ = binary_unit * interval.significand * 4;
+    value_ = binary_unit * (4 * interval.significand);
+    // The ends, taken one unit outward where they belong to the interval,
+    // so that within it is strictly between them.
+    const bool closed = interval.closed;
+    low_ = value_ - (4 * interval.significand - interval.low) * binary_unit - closed;
+    high_ = value_ + 2 * binary_unit + closed;
+    printed_ = digits * unit_;
+  }
+
+  [[nodiscard]] bool reads_back() const
+  {
+    if (!scaled_) {
+      return at_or_above_low(digits_) && at_or_below_high(digits_);
+    }
+    return printed_ > low_ && printed_ < high_;
+  }
+
+  // Whether a decimal of one significant digit fewer than the printed one
+  // reads back to the float. Such a decimal would have to lie in the
+  // interval, which holds the printed one; the nearest below and above it
+  // are the digits cut by one and that plus one in the last place. Both are
+  // tried: the nearer one may fall outside while the farther falls inside,
+  // as next to a power of two, where the interval reaches twice as far on
+  // one side. The printed decimal lies between them and in the interval, so
+  // the one below needs only the lower end, the one above only the upper.
+  // Both are taken on the printed decimal's grid, times ten.
+  [[nodiscard]] bool digit_fewer_reads_back() const
+  {
+    const std::uint64_t cut = digits_ % 10;
+    if (!scaled_) {
+      return at_or_above_low(digits_ - cut) || at_or_below_high(digits_ - cut + 10);
+    }
+    const uint128 below = printed_ - cut * unit_;
+    return below > low_ || below + 10 * unit_ < high_;
+  }
+
+  // Whether, of the decimals with as many significant digits that read
+  // back, none lies nearer to the float than the printed one, and on a tie
+  // it has the even last digit: as to_chars chooses. The nearest rivals are
+  // a step of the last digit away on the float's side; below a power of ten
+  // the step is one in the next digit (0.9 below 1). Midpoints are compared
+  // doubled, with twice the float.
+  [[nodiscard]] bool nearest_of_its_length() const
+  {
+    const bool odd = digits_ % 2 == 1;
+    if (!scaled_) {
+      return nearest_compared_alone(odd);
+    }
+    if (printed_ == value_) {
+      return true;
+    }
+    const uint128 twice = 2 * value_;
+    if (printed_ < value_) {
+      // The float lies above: the rival is nearer past the midpoint.
+      const uint128 past = 2 * printed_ + unit_;
+      return past > twice || (past == twice && !odd) || printed_ + unit_ >= high_;
+    }
+    if (digits_ == 1) {
+      return below_a_power_of_ten(odd);
+    }
+    const uint128 past = 2 * printed_ - unit_;
+    return past < twice || (past == twice && !odd) || printed_ - unit_ <= low_;
+  }
+
+private:
+  // The rival below a single digit above the float: a 9 of the next digit.
+  [[nodiscard]] bool below_a_power_of_ten(bool odd) const
+  {
+    const int power = power_ - 1;
+    const int past =
+        compare_exactly(19, power, 8 * std::uint64_t{interval_.significand}, interval_.g);
+    return (past < 0 || (past == 0 && !odd)) ||
+           !reaches_low(interval_, compare_exactly(9, power, interval_.low, interval_.g));
+  }
+
+  [[nodiscard]] bool nearest_compared_alone(bool odd) const
+  {
+    const int side = against_value(digits_, 1);
+    if (side == 0) {
+      return true;
+    }
+    if (side < 0) {
+      const int past = against_value(2 * digits_ + 1, 2);
+      return (past > 0 || (past == 0 && !odd)) || !at_or_below_high(digits_ + 1);
+    }
+    if (digits_ == 1) {
+      return below_a_power_of_ten(odd);
+    }
+    const int past = against_value(2 * digits_ - 1, 2);
+    return (past < 0 || (past == 0 && !odd)) || !at_or_above_low(digits_ - 1);
   }
 
   [[nodiscard]] bool at_or_above_low(std::uint64_t x) const
   {
-    if (!scaled_) {
-      return reaches_low(interval_, compare_exactly(x, power_, interval_.low, interval_.g));
-    }
-    return interval_.closed ? x * unit_ >= low_ : x * unit_ > low_;
+    return reaches_low(interval_, compare_exactly(x, power_, interval_.low, interval_.g));
   }
 
   [[nodiscard]] bool at_or_below_high(std::uint64_t x) const
   {
-    if (!scaled_) {
-      return reaches_high(interval_, compare_exactly(x, power_, interval_.high, interval_.g));
-    }
-    return interval_.closed ? x * unit_ <= high_ : x * unit_ < high_;
+    return reaches_high(interval_, compare_exactly(x, power_, interval_.high, interval_.g));
   }
 
   // The sign of x * 10^power less the float, times 1 or 2.
   [[nodiscard]] int against_value(std::uint64_t x, std::uint64_t times) const
   {
-    if (!scaled_) {
-      return compare_exactly(x, power_, times * 4 * interval_.significand, interval_.g);
-    }
-    return sign_of_difference(x * unit_, times * value_);
+    return compare_exactly(x, power_, times * 4 * interval_.significand, interval_.g);
   }
 
-private:
   Interval interval_;
+  std::uint64_t digits_;
   int power_;
   bool scaled_ = false;
-  // What 10^power and the interval become.
+  // What 10^power, the float, the interval's ends (taken outward to where
+  // decimals no longer read back) and the printed decimal become.
   uint128 unit_ = 1;
+  uint128 value_ = 0;
   uint128 low_ = 0;
   uint128 high_ = 0;
-  uint128 value_ = 0;
+  uint128 printed_ = 0;
 };
 
 // The decimal a finite real form prints: its significant digits, from the
@@ -307,8 +388,9 @@ constexpr std::array<std::uint64_t, 20> powers_of_ten = [] {
 // characters do.
 const char* take_digits(const char* c, std::uint64_t& number)
 {
-  while (is_digit(*c)) {
-    number = number * 10 + static_cast<std::uint64_t>(*c++ - '0');
+  // One compare a character: below '0' wraps around to above 9.
+  for (unsigned digit = 0; (digit = static_cast<unsigned char>(*c) - unsigned{'0'}) < 10; ++c) {
+    number = number * 10 + digit;
   }
   return c;
 }
@@ -394,51 +476,6 @@ bool out_of_range(const Decimal& decimal)
          compare_exactly(decimal.digits, decimal.last(), 1, -150) <= 0;
 }
 
-// Whether a decimal of one significant digit fewer than the printed one
-// reads back to the float. Such a decimal would have to lie in the
-// interval, which holds the printed one; the nearest below and above it are
-// the digits cut by one and that plus one in the last place. Both are tried:
-// the nearer one may fall outside while the farther falls inside, as next to
-// a power of two, where the interval reaches twice as far on one side. The
-// printed decimal lies between them and in the interval, so the one below
-// needs only the lower end, the one above only the upper. Both are taken on
-// the printed decimal's grid, times ten.
-bool digit_fewer_reads_back(const Grid& grid, const Decimal& decimal)
-{
-  const std::uint64_t below = decimal.digits - decimal.digits % 10;
-  return grid.at_or_above_low(below) || grid.at_or_below_high(below + 10);
-}
-
-// Whether, of the decimals with as many significant digits that read back,
-// none lies nearer to the float than the printed one, and on a tie it has
-// the even last digit: as to_chars chooses. The nearest rivals are a step
-// of the last digit away on the float's side; below a power of ten the step
-// is one in the next digit (0.9 below 1). Midpoints are compared doubled,
-// with twice the float.
-bool nearest_of_its_length(const Interval& interval, const Grid& grid, const Decimal& decimal)
-{
-  const std::uint64_t digits = decimal.digits;
-  const int side = grid.against_value(digits, 1);
-  if (side == 0) {
-    return true;
-  }
-  const bool odd = digits % 2 == 1;
-  if (side < 0) {
-    // The float lies above: the rival is nearer past the midpoint.
-    const int past = grid.against_value(2 * digits + 1, 2);
-    return (past > 0 || (past == 0 && !odd)) || !grid.at_or_below_high(digits + 1);
-  }
-  if (digits == 1) {
-    const int power = decimal.last() - 1;
-    const int past =
-        compare_exactly(19, power, 8 * std::uint64_t{interval.significand}, interval.g);
-    return (past < 0 || (past == 0 && !odd)) ||
-           !reaches_low(interval, compare_exactly(9, power, interval.low, interval.g));
-  }
-  const int past = grid.against_value(2 * digits - 1, 2);
-  return (past < 0 || (past == 0 && !odd)) || !grid.at_or_above_low(digits - 1);
-}
-
 // What is wrong with how a decimal is written, whatever its value.
 const char* notation_fault(const Decimal& decimal)
 {
@@ -492,17 +529,17 @@ const char* fault_but_blanks(float value, std::string_view text)
   }
   const Interval interval = interval_of(magnitude_bits);
   const Grid grid(interval, decimal.digits, decimal.last());
-  if (!grid.at_or_above_low(decimal.digits) || !grid.at_or_below_high(decimal.digits)) {
+  if (!grid.reads_back()) {
     return out_of_range(decimal) ? "does not read back: it overflows or underflows"
                                  : "reads back to other bits";
   }
   if (const char* const what = notation_fault(decimal); what != nullptr) {
     return what;
   }
-  if (decimal.count > 1 && digit_fewer_reads_back(grid, decimal)) {
+  if (decimal.count > 1 && grid.digit_fewer_reads_back()) {
     return "a decimal with a digit fewer reads back too";
   }
-  if (!nearest_of_its_length(interval, grid, decimal)) {
+  if (!grid.nearest_of_its_length()) {
     return "not the nearest to the float of the shortest decimals";
   }
   return nullptr;
