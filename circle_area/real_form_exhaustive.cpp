@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -97,6 +98,36 @@ Wide product(uint128 a, std::uint64_t b)
   const uint128 low = uint128{static_cast<std::uint64_t>(a)} * b;
   const uint128 high = (a >> 64) * b + (low >> 64);
   return {static_cast<std::uint64_t>(high >> 64), (high << 64) | static_cast<std::uint64_t>(low)};
+}
+
+// What the scaled judgement below does with numbers of 192 bits: sums,
+// differences and multiples of results that stay within them, and compares.
+Wide operator+(const Wide& a, const Wide& b)
+{
+  const uint128 low = a.low + b.low;
+  return {a.high + b.high + static_cast<std::uint64_t>(low < a.low), low};
+}
+
+Wide operator-(const Wide& a, const Wide& b)
+{
+  return {a.high - b.high - static_cast<std::uint64_t>(a.low < b.low), a.low - b.low};
+}
+
+Wide operator*(const Wide& a, std::uint64_t b)
+{
+  Wide result = product(a.low, b);
+  result.high += a.high * b;
+  return result;
+}
+
+bool operator==(const Wide& a, const Wide& b)
+{
+  return a.high == b.high && a.low == b.low;
+}
+
+bool operator<(const Wide& a, const Wide& b)
+{
+  return a.high != b.high ? a.high < b.high : a.low < b.low;
 }
 
 // x * 2^shift, for a shift that leaves it within 192 bits.
@@ -194,14 +225,54 @@ bool reaches_high(const Interval& interval, int side)
   return side < 0 || (side == 0 && interval.closed);
 }
 
-// The printed decimal and its neighbours on its grid of 10^power against
-// the float's interval on its grid of 2^g. Where the decimal digits x
-// 10^power lies within 2^5 of the float, above 1e-38 or so, both are scaled
-// to whole numbers of one unit (times 5^|power| and a power of two) below
-// 2^126: the float, and from it the interval's ends, by one product, and the
-// printed decimal by another; its neighbours are then a sum away, so that
-// every judgement on them is a compare of 128-bit integers. Elsewhere
-// compare_exactly decides each one alone.
+// The printed decimal on its grid of 10^power and the float's interval on
+// its grid of 2^g, both scaled to whole numbers of one unit (times 5^|power|
+// and a power of two): the float, and from it the interval's ends, by one
+// product, and the printed decimal by another. Its neighbours and the
+// midpoints are then a sum away, so that every judgement on them is a
+// compare of integers. The ends are taken one unit outward where they
+// belong to the interval, so that within it is strictly between them.
+template <typename Number> struct Scaled {
+  Number unit;     // 10^power
+  Number value;    // the float
+  Number low;      // the interval's ends, outward
+  Number high;
+  Number printed;  // the printed decimal
+
+  [[nodiscard]] bool reads_back() const { return low < printed && printed < high; }
+
+  // Cut by one digit, below and above: see Grid::digit_fewer_reads_back.
+  [[nodiscard]] bool digit_fewer_reads_back(std::uint64_t cut) const
+  {
+    const Number below = printed - unit * cut;
+    return low < below || below + unit * 10 < high;
+  }
+
+  // Grid::nearest_of_its_length, but for the rival below a decimal of one
+  // digit above the float, which nearer() leaves to its caller: nullopt.
+  [[nodiscard]] std::optional<bool> nearer(bool odd, bool single) const
+  {
+    if (printed == value) {
+      return true;
+    }
+    const Number twice = value + value;
+    if (printed < value) {
+      // The float lies above: the rival is nearer past the midpoint.
+      const Number past = printed + printed + unit;
+      return twice < past || (past == twice && !odd) || !(printed + unit < high);
+    }
+    if (single) {
+      return std::nullopt;
+    }
+    const Number past = printed + printed - unit;
+    return past < twice || (past == twice && !odd) || !(low < printed - unit);
+  }
+};
+
+// The decimals near a float's interval. Where the printed decimal lies
+// within 2^5 of the float, above 1e-38 or so, the scaled numbers fit in 128
+// bits (below 2^126); below that, down to the least subnormal and 17
+// digits, in 192. Elsewhere compare_exactly decides each judgement alone.
 class Grid {
 public:
   Grid(const Interval& interval, std::uint64_t digits, int power)
@@ -210,36 +281,63 @@ public:
     const std::int64_t apart =
         static_cast<std::int64_t>(std::bit_width(digits)) + floor_log2_of_ten_to(power) -
         static_cast<std::int64_t>(std::bit_width(interval.significand)) - 2 - interval.g;
-    scaled_ = power >= -38 && power < static_cast<int>(powers_of_five.size()) && apart >= -4 &&
-              apart <= 4;
-    if (!scaled_) {
+    if (apart < -4 || apart > 4 || power >= static_cast<int>(powers_of_five.size())) {
       return;
     }
-    // x * 10^power against y * 2^g, times 2^-min(power, g) and 5^-power
-    // where power is negative.
-    const auto five = static_cast<std::size_t>(power < 0 ? -power : power);
-    uint128 binary_unit = 1;
-    (power < 0 ? binary_unit : unit_) = powers_of_five[five];
-    if (power < interval.g) {
-      binary_unit <<= interval.g - power;
-    } else {
-      unit_ <<= power - interval.g;
-    }
-    value_ = binary_unit * (4 * interval.significand);
-    // The ends, taken one unit outward where they belong to the interval,
-    // so that within it is strictly between them.
+    const std::uint64_t four_times = 4 * std::uint64_t{interval.significand};
     const bool closed = interval.closed;
-    low_ = value_ - (4 * interval.significand - interval.low) * binary_unit - closed;
-    high_ = value_ + 2 * binary_unit + closed;
-    printed_ = digits * unit_;
+    const bool narrow_half = interval.low % 2 != 0;
+    if (power >= -38) {
+      // x * 10^power against y * 2^g, times 2^-min(power, g) and 5^-power
+      // where power is negative.
+      const auto five = static_cast<std::size_t>(power < 0 ? -power : power);
+      uint128 binary_unit = 1;
+      Scaled<uint128>& n = narrow_;
+      n.unit = 1;
+      (power < 0 ? binary_unit : n.unit) = powers_of_five[five];
+      if (power < interval.g) {
+        binary_unit <<= interval.g - power;
+      } else {
+        n.unit <<= power - interval.g;
+      }
+      n.value = binary_unit * four_times;
+      n.low = n.value - (narrow_half ? binary_unit : 2 * binary_unit) - closed;
+      n.high = n.value + 2 * binary_unit + closed;
+      n.printed = digits * n.unit;
+      kind_ = Kind::narrow;
+      return;
+    }
+    if (power < interval.g) {
+      return;
+    }
+    // x * 2^(power - g) against y * 5^-power: 5^67 at most, within 2^156,
+    // and the float's multiple of it within 2^182.
+    const auto five = static_cast<std::size_t>(-power);
+    const Wide binary_unit =
+        five < powers_of_five.size()
+            ? Wide{0, powers_of_five[five]}
+            : product(powers_of_five[powers_of_five.size() - 1],
+                      static_cast<std::uint64_t>(powers_of_five[five - powers_of_five.size() + 1]));
+    Scaled<Wide>& w = wide_;
+    w.unit = shifted(1, power - interval.g);
+    w.value = binary_unit * four_times;
+    w.low = w.value - binary_unit * (narrow_half ? 1 : 2) - Wide{0, closed};
+    w.high = w.value + binary_unit * 2 + Wide{0, closed};
+    w.printed = shifted(digits, power - interval.g);
+    kind_ = Kind::wide;
   }
 
   [[nodiscard]] bool reads_back() const
   {
-    if (!scaled_) {
-      return at_or_above_low(digits_) && at_or_below_high(digits_);
+    switch (kind_) {
+    case Kind::narrow:
+      return narrow_.reads_back();
+    case Kind::wide:
+      return wide_.reads_back();
+    case Kind::alone:
+      break;
     }
-    return printed_ > low_ && printed_ < high_;
+    return at_or_above_low(digits_) && at_or_below_high(digits_);
   }
 
   // Whether a decimal of one significant digit fewer than the printed one
@@ -254,11 +352,15 @@ public:
   [[nodiscard]] bool digit_fewer_reads_back() const
   {
     const std::uint64_t cut = digits_ % 10;
-    if (!scaled_) {
-      return at_or_above_low(digits_ - cut) || at_or_below_high(digits_ - cut + 10);
+    switch (kind_) {
+    case Kind::narrow:
+      return narrow_.digit_fewer_reads_back(cut);
+    case Kind::wide:
+      return wide_.digit_fewer_reads_back(cut);
+    case Kind::alone:
+      break;
     }
-    const uint128 below = printed_ - cut * unit_;
-    return below > low_ || below + 10 * unit_ < high_;
+    return at_or_above_low(digits_ - cut) || at_or_below_high(digits_ - cut + 10);
   }
 
   // Whether, of the decimals with as many significant digits that read
@@ -270,23 +372,18 @@ public:
   [[nodiscard]] bool nearest_of_its_length() const
   {
     const bool odd = digits_ % 2 == 1;
-    if (!scaled_) {
+    std::optional<bool> nearest;
+    switch (kind_) {
+    case Kind::narrow:
+      nearest = narrow_.nearer(odd, digits_ == 1);
+      break;
+    case Kind::wide:
+      nearest = wide_.nearer(odd, digits_ == 1);
+      break;
+    case Kind::alone:
       return nearest_compared_alone(odd);
     }
-    if (printed_ == value_) {
-      return true;
-    }
-    const uint128 twice = 2 * value_;
-    if (printed_ < value_) {
-      // The float lies above: the rival is nearer past the midpoint.
-      const uint128 past = 2 * printed_ + unit_;
-      return past > twice || (past == twice && !odd) || printed_ + unit_ >= high_;
-    }
-    if (digits_ == 1) {
-      return below_a_power_of_ten(odd);
-    }
-    const uint128 past = 2 * printed_ - unit_;
-    return past < twice || (past == twice && !odd) || printed_ - unit_ <= low_;
+    return nearest.has_value() ? *nearest : below_a_power_of_ten(odd);
   }
 
 private:
@@ -336,14 +433,10 @@ private:
   Interval interval_;
   std::uint64_t digits_;
   int power_;
-  bool scaled_ = false;
-  // What 10^power, the float, the interval's ends (taken outward to where
-  // decimals no longer read back) and the printed decimal become.
-  uint128 unit_ = 1;
-  uint128 value_ = 0;
-  uint128 low_ = 0;
-  uint128 high_ = 0;
-  uint128 printed_ = 0;
+  enum class Kind : std::uint8_t { alone, narrow, wide };
+  Kind kind_ = Kind::alone;
+  Scaled<uint128> narrow_{};
+  Scaled<Wide> wide_{};
 };
 
 // The decimal a finite real form prints: its significant digits, from the
