@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -241,15 +242,16 @@ template <typename Number> struct Scaled {
 
   [[nodiscard]] bool reads_back() const { return low < printed && printed < high; }
 
-  // Cut by one digit, below and above: see Grid::digit_fewer_reads_back.
+  // Cut by one digit, below and above: see fault_but_blanks.
   [[nodiscard]] bool digit_fewer_reads_back(std::uint64_t cut) const
   {
     const Number below = printed - unit * cut;
     return low < below || below + unit * 10 < high;
   }
 
-  // Grid::nearest_of_its_length, but for the rival below a decimal of one
-  // digit above the float, which nearer() leaves to its caller: nullopt.
+  // Whether no decimal of as many digits lies nearer (see fault_but_blanks),
+  // but for the rival below a single digit above the float, a 9 of the
+  // next digit: then nullopt, for Grid::below_a_power_of_ten.
   [[nodiscard]] std::optional<bool> nearer(bool odd, bool single) const
   {
     if (printed == value) {
@@ -327,66 +329,23 @@ public:
     kind_ = Kind::wide;
   }
 
-  [[nodiscard]] bool reads_back() const
+  // Calls judge with what answers the judgement's questions here, the
+  // scaled numbers or compare_exactly: reads_back(),
+  // digit_fewer_reads_back(cut) and nearer(odd, single), as Scaled has
+  // them. Decided once, as the questions follow one another.
+  template <typename Judge> const char* judge(Judge judge) const
   {
     switch (kind_) {
     case Kind::narrow:
-      return narrow_.reads_back();
+      return judge(narrow_);
     case Kind::wide:
-      return wide_.reads_back();
+      return judge(wide_);
     case Kind::alone:
       break;
     }
-    return at_or_above_low(digits_) && at_or_below_high(digits_);
+    return judge(Alone{*this});
   }
 
-  // Whether a decimal of one significant digit fewer than the printed one
-  // reads back to the float. Such a decimal would have to lie in the
-  // interval, which holds the printed one; the nearest below and above it
-  // are the digits cut by one and that plus one in the last place. Both are
-  // tried: the nearer one may fall outside while the farther falls inside,
-  // as next to a power of two, where the interval reaches twice as far on
-  // one side. The printed decimal lies between them and in the interval, so
-  // the one below needs only the lower end, the one above only the upper.
-  // Both are taken on the printed decimal's grid, times ten.
-  [[nodiscard]] bool digit_fewer_reads_back() const
-  {
-    const std::uint64_t cut = digits_ % 10;
-    switch (kind_) {
-    case Kind::narrow:
-      return narrow_.digit_fewer_reads_back(cut);
-    case Kind::wide:
-      return wide_.digit_fewer_reads_back(cut);
-    case Kind::alone:
-      break;
-    }
-    return at_or_above_low(digits_ - cut) || at_or_below_high(digits_ - cut + 10);
-  }
-
-  // Whether, of the decimals with as many significant digits that read
-  // back, none lies nearer to the float than the printed one, and on a tie
-  // it has the even last digit: as to_chars chooses. The nearest rivals are
-  // a step of the last digit away on the float's side; below a power of ten
-  // the step is one in the next digit (0.9 below 1). Midpoints are compared
-  // doubled, with twice the float.
-  [[nodiscard]] bool nearest_of_its_length() const
-  {
-    const bool odd = digits_ % 2 == 1;
-    std::optional<bool> nearest;
-    switch (kind_) {
-    case Kind::narrow:
-      nearest = narrow_.nearer(odd, digits_ == 1);
-      break;
-    case Kind::wide:
-      nearest = wide_.nearer(odd, digits_ == 1);
-      break;
-    case Kind::alone:
-      return nearest_compared_alone(odd);
-    }
-    return nearest.has_value() ? *nearest : below_a_power_of_ten(odd);
-  }
-
-private:
   // The rival below a single digit above the float: a 9 of the next digit.
   [[nodiscard]] bool below_a_power_of_ten(bool odd) const
   {
@@ -397,22 +356,40 @@ private:
            !reaches_low(interval_, compare_exactly(9, power, interval_.low, interval_.g));
   }
 
-  [[nodiscard]] bool nearest_compared_alone(bool odd) const
-  {
-    const int side = against_value(digits_, 1);
-    if (side == 0) {
-      return true;
+private:
+  // The questions answered by compare_exactly, each alone.
+  struct Alone {
+    const Grid& grid;
+
+    [[nodiscard]] bool reads_back() const
+    {
+      return grid.at_or_above_low(grid.digits_) && grid.at_or_below_high(grid.digits_);
     }
-    if (side < 0) {
-      const int past = against_value(2 * digits_ + 1, 2);
-      return (past > 0 || (past == 0 && !odd)) || !at_or_below_high(digits_ + 1);
+
+    [[nodiscard]] bool digit_fewer_reads_back(std::uint64_t cut) const
+    {
+      return grid.at_or_above_low(grid.digits_ - cut) ||
+             grid.at_or_below_high(grid.digits_ - cut + 10);
     }
-    if (digits_ == 1) {
-      return below_a_power_of_ten(odd);
+
+    [[nodiscard]] std::optional<bool> nearer(bool odd, bool single) const
+    {
+      const std::uint64_t digits = grid.digits_;
+      const int side = grid.against_value(digits, 1);
+      if (side == 0) {
+        return true;
+      }
+      if (side < 0) {
+        const int past = grid.against_value(2 * digits + 1, 2);
+        return (past > 0 || (past == 0 && !odd)) || !grid.at_or_below_high(digits + 1);
+      }
+      if (single) {
+        return std::nullopt;
+      }
+      const int past = grid.against_value(2 * digits - 1, 2);
+      return (past < 0 || (past == 0 && !odd)) || !grid.at_or_above_low(digits - 1);
     }
-    const int past = against_value(2 * digits_ - 1, 2);
-    return (past < 0 || (past == 0 && !odd)) || !at_or_above_low(digits_ - 1);
-  }
+  };
 
   [[nodiscard]] bool at_or_above_low(std::uint64_t x) const
   {
@@ -496,10 +473,95 @@ int decimal_length(std::uint64_t n)
   return static_cast<int>(guess) + static_cast<int>(n >= powers_of_ten[guess]);
 }
 
-// Reads "[-]digits.digits[e(+|-)digits]" in one pass, as this runs 2^32
-// times; the counts live in locals, which a store through a char could
-// otherwise alias. The text must be followed by a null, as take_digits
-// needs. Returns what is wrong with the form, or nullptr.
+// The text is read eight characters at a time where it can be, as numbers
+// whose lowest byte is the first character: one character at a time,
+// reading it had cost more than all the rest of the judgement. A text must
+// lie at the start of this much room, a null after it.
+constexpr std::size_t read_room = 32;
+
+constexpr std::uint64_t each_byte(std::uint8_t byte)
+{
+  return 0x0101010101010101ULL * byte;
+}
+
+std::uint64_t load_8(const char* c)
+{
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, c, sizeof bytes);
+  return bytes ^ each_byte('0');
+}
+
+// Of eight characters less '0' each, the top bit of each that is not a
+// digit: a byte above 9, which adding 0x76 to its low seven bits takes past
+// 0x7F (carrying into no other byte), or one with its top bit set already.
+std::uint64_t not_digits(std::uint64_t bytes)
+{
+  return (((bytes & each_byte(0x7F)) + each_byte(0x76)) | bytes) & each_byte(0x80);
+}
+
+// Up to eight digits, one a byte from 0 to 9 less '0', at the low end of
+// bytes, as a number: shifted to the top, with zeros that lead below them,
+// then pairs, fours and all eight summed.
+std::uint64_t digits_at_start(std::uint64_t bytes, int count)
+{
+  bytes = (bytes << (64 - 8 * count)) * 10 + (bytes << (64 - 8 * count) >> 8);
+  const std::uint64_t pairs = 0x000000FF000000FFULL;
+  return (((bytes & pairs) * (100 + (1000000ULL << 32))) +
+          (((bytes >> 16) & pairs) * (1 + (10000ULL << 32)))) >>
+         32;
+}
+
+// The digits of "digits.digits" where the whole part has up to seven and
+// the two parts fit in sixteen characters, as real forms do: into digits,
+// their sizes, and where they end; false, having read nothing, otherwise.
+bool read_short_digits(const char* c, std::uint64_t& digits, int& whole_size,
+                       int& fraction_size, const char*& after)
+{
+  const std::uint64_t first = load_8(c);
+  std::uint64_t marks = not_digits(first);
+  if (marks == 0) {
+    return false;
+  }
+  whole_size = std::countr_zero(marks) / 8;
+  if (whole_size == 0 || c[whole_size] != '.') {
+    fraction_size = 0;
+    after = c + whole_size;
+    return true;
+  }
+  // Past the point, the next character that is not a digit.
+  marks &= marks - 1;
+  int end = 0;
+  if (marks != 0) {
+    end = std::countr_zero(marks) / 8;
+  } else if (const std::uint64_t more = not_digits(load_8(c + 8)); more != 0) {
+    end = 8 + std::countr_zero(more) / 8;
+  } else {
+    return false;
+  }
+  fraction_size = end - whole_size - 1;
+  after = c + end;
+  if (fraction_size == 0) {
+    return true;
+  }
+  const char* const fraction = c + whole_size + 1;
+  digits = digits_at_start(first, whole_size);
+  if (fraction_size > 8) {
+    const int head = fraction_size - 8;
+    digits = digits * powers_of_ten[static_cast<std::size_t>(head)] +
+             digits_at_start(load_8(fraction), head);
+    digits = digits * 100000000 + digits_at_start(load_8(fraction + head), 8);
+  } else {
+    digits = digits * powers_of_ten[static_cast<std::size_t>(fraction_size)] +
+             digits_at_start(load_8(fraction), fraction_size);
+  }
+  return true;
+}
+
+// Reads "[-]digits.digits[e(+|-)digits]", as this runs 2^32 times; the
+// counts live in locals, which a store through a char could otherwise
+// alias. The text, of at most real_form_max characters, must lie at the
+// start of read_room bytes, a null after it. Returns what is wrong with the
+// form, or nullptr.
 const char* read_decimal(std::string_view text, Decimal& decimal)
 {
   const char* c = text.data();
@@ -512,15 +574,22 @@ const char* read_decimal(std::string_view text, Decimal& decimal)
   // zeros vanish; trailing ones are cut below.
   std::uint64_t digits = 0;
   const char* const whole = c;
-  c = take_digits(c, digits);
-  const auto whole_size = c - whole;
-  if (whole_size == 0 || *c != '.') {
-    return "is not a plain decimal";
+  int whole_size = 0;
+  int fraction_size = 0;
+  const char* fraction = nullptr;
+  if (read_short_digits(whole, digits, whole_size, fraction_size, c)) {
+    fraction = whole + whole_size + 1;
+  } else {
+    c = take_digits(c, digits);
+    whole_size = static_cast<int>(c - whole);
+    if (whole_size == 0 || *c != '.') {
+      return "is not a plain decimal";
+    }
+    fraction = ++c;
+    c = take_digits(c, digits);
+    fraction_size = static_cast<int>(c - fraction);
   }
-  const char* const fraction = ++c;
-  c = take_digits(c, digits);
-  const auto fraction_size = c - fraction;
-  if (fraction_size == 0) {
+  if (whole_size == 0 || whole[whole_size] != '.' || fraction_size == 0) {
     return "is not a plain decimal";
   }
   int power = 0;
@@ -555,7 +624,7 @@ const char* read_decimal(std::string_view text, Decimal& decimal)
   decimal.digits = digits;
   decimal.count = decimal_length(digits);
   // The last digit written stands at 10^(power - fraction_size).
-  decimal.exponent = decimal.count + trailing - 1 - static_cast<int>(fraction_size) + power;
+  decimal.exponent = decimal.count + trailing - 1 - fraction_size + power;
   decimal.power = power;
   return nullptr;
 }
@@ -622,24 +691,44 @@ const char* fault_but_blanks(float value, std::string_view text)
   }
   const Interval interval = interval_of(magnitude_bits);
   const Grid grid(interval, decimal.digits, decimal.last());
-  if (!grid.reads_back()) {
-    return out_of_range(decimal) ? "does not read back: it overflows or underflows"
-                                 : "reads back to other bits";
-  }
-  if (const char* const what = notation_fault(decimal); what != nullptr) {
-    return what;
-  }
-  if (decimal.count > 1 && grid.digit_fewer_reads_back()) {
-    return "a decimal with a digit fewer reads back too";
-  }
-  if (!grid.nearest_of_its_length()) {
-    return "not the nearest to the float of the shortest decimals";
-  }
-  return nullptr;
+  return grid.judge([&](const auto& judge) -> const char* {
+    if (!judge.reads_back()) {
+      return out_of_range(decimal) ? "does not read back: it overflows or underflows"
+                                   : "reads back to other bits";
+    }
+    if (const char* const what = notation_fault(decimal); what != nullptr) {
+      return what;
+    }
+    // Whether a decimal of one significant digit fewer than the printed one
+    // reads back to the float. Such a decimal would have to lie in the
+    // interval, which holds the printed one; the nearest below and above it
+    // are the digits cut by one and that plus one in the last place. Both
+    // are tried: the nearer one may fall outside while the farther falls
+    // inside, as next to a power of two, where the interval reaches twice as
+    // far on one side. The printed decimal lies between them and in the
+    // interval, so the one below needs only the lower end, the one above
+    // only the upper. Both are taken on the printed decimal's grid, times
+    // ten.
+    if (decimal.count > 1 && judge.digit_fewer_reads_back(decimal.digits % 10)) {
+      return "a decimal with a digit fewer reads back too";
+    }
+    // Whether, of the decimals with as many significant digits that read
+    // back, none lies nearer to the float than the printed one, and on a tie
+    // it has the even last digit: as to_chars chooses. The nearest rivals
+    // are a step of the last digit away on the float's side; below a power
+    // of ten the step is one in the next digit (0.9 below 1). Midpoints are
+    // compared doubled, with twice the float.
+    const bool odd = decimal.digits % 2 == 1;
+    const std::optional<bool> nearer = judge.nearer(odd, decimal.digits == 1);
+    if (!(nearer.has_value() ? *nearer : grid.below_a_power_of_ten(odd))) {
+      return "not the nearest to the float of the shortest decimals";
+    }
+    return nullptr;
+  });
 }
 
 // Returns what is wrong with the spelling of value, or nullptr; the text
-// must be followed by a null, as read_decimal needs. A spelling
+// must lie in the room that read_decimal reads. A spelling
 // with a blank, bar or line break fails the rest as well, so they are
 // looked for only then, off the path of the 2^32 that pass.
 const char* fault(float value, std::string_view text)
@@ -655,8 +744,8 @@ const char* fault(float value, std::string_view text)
 
 void check_chunks()
 {
-  // With room for the null that read_decimal needs after the text.
-  std::array<char, real_form_max + 1> out{};
+  // With the room that read_decimal reads after the text.
+  std::array<char, read_room> out{};
   std::uint64_t local_checked = 0;
   for (;;) {
     const std::uint64_t first = next_chunk.fetch_add(1) * chunk_size;
@@ -762,7 +851,11 @@ int judge(int count, char** arguments)
                    arguments[i], arguments[i + 1]);
       return 2;
     }
-    if (const char* const what = fault(std::bit_cast<float>(pattern), text); what != nullptr) {
+    // Copied into the room that read_decimal reads.
+    std::array<char, read_room> room{};
+    std::memcpy(room.data(), text.data(), text.size());
+    if (const char* const what = fault(std::bit_cast<float>(pattern), {room.data(), text.size()});
+        what != nullptr) {
       std::printf("0x%08X \"%s\": %s\n", static_cast<unsigned>(pattern), arguments[i + 1], what);
       ++failures;
     }
