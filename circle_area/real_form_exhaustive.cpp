@@ -228,9 +228,9 @@ bool reaches_high(const Interval& interval, int side)
 
 // The printed decimal on its grid of 10^power and the float's interval on
 // its grid of 2^g, both scaled to whole numbers of one unit (times 5^|power|
-// and a power of two): the float, and from it the interval's ends, by one
-// product, and the printed decimal by another. Its neighbours and the
-// midpoints are then a sum away, so that every judgement on them is a
+// and a power of two): the float and the interval's ends by a product each,
+// and the printed decimal by another. Its neighbours and the midpoints are
+// then a sum away, so that every judgement on them is a
 // compare of integers. The ends are taken one unit outward where they
 // belong to the interval, so that within it is strictly between them.
 template <typename Number> struct Scaled {
@@ -288,7 +288,6 @@ public:
     }
     const std::uint64_t four_times = 4 * std::uint64_t{interval.significand};
     const bool closed = interval.closed;
-    const bool narrow_half = interval.low % 2 != 0;
     if (power >= -38) {
       // x * 10^power against y * 2^g, times 2^-min(power, g) and 5^-power
       // where power is negative.
@@ -303,8 +302,8 @@ public:
         n.unit <<= power - interval.g;
       }
       n.value = binary_unit * four_times;
-      n.low = n.value - (narrow_half ? binary_unit : 2 * binary_unit) - closed;
-      n.high = n.value + 2 * binary_unit + closed;
+      n.low = binary_unit * interval.low - closed;
+      n.high = binary_unit * interval.high + closed;
       n.printed = digits * n.unit;
       kind_ = Kind::narrow;
       return;
@@ -323,8 +322,8 @@ public:
     Scaled<Wide>& w = wide_;
     w.unit = shifted(1, power - interval.g);
     w.value = binary_unit * four_times;
-    w.low = w.value - binary_unit * (narrow_half ? 1 : 2) - Wide{0, closed};
-    w.high = w.value + binary_unit * 2 + Wide{0, closed};
+    w.low = binary_unit * interval.low - Wide{0, closed};
+    w.high = binary_unit * interval.high + Wide{0, closed};
     w.printed = shifted(digits, power - interval.g);
     kind_ = Kind::wide;
   }
@@ -594,7 +593,14 @@ const char* read_decimal(std::string_view text, Decimal& decimal)
   }
   int power = 0;
   decimal.scientific = c != end;
-  if (decimal.scientific) {
+  if (decimal.scientific && end - c == 4 && c[0] == 'e' && (c[1] == '+' || c[1] == '-') &&
+      static_cast<unsigned char>(c[2] - '0') < 10 && static_cast<unsigned char>(c[3] - '0') < 10) {
+    // Two digits, as most exponents are.
+    power = (c[2] - '0') * 10 + (c[3] - '0');
+    if (c[1] == '-') {
+      power = -power;
+    }
+  } else if (decimal.scientific) {
     // As to_chars writes it: two digits, or more without a leading zero.
     if (*c++ != 'e' || c == end || (*c != '+' && *c != '-')) {
       return "has an exponent other than 'e', a sign and two digits or more";
@@ -617,7 +623,7 @@ const char* read_decimal(std::string_view text, Decimal& decimal)
                    (fraction_size > 1 && fraction[fraction_size - 1] == '0');
   // Trailing zeros are not significant.
   int trailing = 0;
-  while (digits != 0 && digits % 10 == 0) {
+  while (fraction[fraction_size - 1] == '0' && digits != 0 && digits % 10 == 0) {
     digits /= 10;
     ++trailing;
   }
