@@ -308,11 +308,9 @@ public:
       kind_ = Kind::narrow;
       return;
     }
-    if (power < interval.g) {
-      return;
-    }
-    // x * 2^(power - g) against y * 5^-power: 5^67 at most, within 2^156,
-    // and the float's multiple of it within 2^182.
+    // x * 2^(power - g) against y * 5^-power. Within 2^5 of a float, below
+    // 2^64 times 10^power, that is at least 2^-155: power is -66 or more,
+    // above g. 5^66 is below 2^154, the float's multiple of it below 2^180.
     const auto five = static_cast<std::size_t>(-power);
     const Wide binary_unit =
         five < powers_of_five.size()
@@ -522,12 +520,11 @@ bool read_short_digits(const char* c, std::uint64_t& digits, int& whole_size,
     return false;
   }
   whole_size = std::countr_zero(marks) / 8;
-  if (whole_size == 0 || c[whole_size] != '.') {
-    fraction_size = 0;
-    after = c + whole_size;
+  if (whole_size == 0) {
     return true;
   }
-  // Past the point, the next character that is not a digit.
+  // Past what should be the point (the caller sees whether it is), the next
+  // character that is not a digit.
   marks &= marks - 1;
   int end = 0;
   if (marks != 0) {
