@@ -60,11 +60,13 @@ TEST(NonBlockingOutput, IsWaitedForAndArrivesWhole)
 // stdbuf's preload sets the stream's buffering before main: none at all
 // (-o0), or one byte (-o1), either of which would send the greeting in
 // writes that a full pipe refuses. It must still be kept until it has gone
-// out whole.
+// out whole. Built only where hello is linked dynamically and runs natively.
+#if HELLO_STDBUF_APPLIES
 TEST(NonBlockingOutput, UnderStdbufIsWaitedForAndArrivesWhole)
 {
   if (!std::string_view(HELLO_STDBUF_ABSENT).empty()) {
-    if (HELLO_STDBUF_REQUIRED && std::getenv("REQUIRE_OPTIONAL_TESTS") != nullptr) {
+    const char* const required = std::getenv("REQUIRE_OPTIONAL_TESTS");
+    if (required != nullptr && *required != '\0') {
       FAIL() << HELLO_STDBUF_ABSENT << " (REQUIRE_OPTIONAL_TESTS is set, so this fails)";
     }
     GTEST_SKIP() << HELLO_STDBUF_ABSENT;
@@ -89,6 +91,7 @@ TEST(NonBlockingOutput, UnderStdbufIsWaitedForAndArrivesWhole)
         std::string(greeting));
   }
 }
+#endif
 
 // A write that the kernel takes only in part is carried on from where it
 // stopped, never counted whole nor started again.
