@@ -51,6 +51,7 @@ if(BUILD_TESTING)
   include(cmake/tests.cmake)
   if(NOT CMAKE_CROSSCOMPILING)
     include(cmake/ci-tests.cmake)
+    include(cmake/mutation.cmake)
   endif()
 
   if(NOT WIN32)

@@ -1,0 +1,58 @@
+# The mutation runs (checks/mutation.sh): every site of the standard
+# mutation operators changed in turn, in build trees of their own under
+# this one, and judged by the tests. Targets, not tests: each takes minutes
+# of every CPU the process may use. The survivors that change nothing are
+# listed, with their reasons, in checks/mutation-equivalents/.
+set(mutation_runner bash "${PROJECT_SOURCE_DIR}/checks/mutation.sh")
+
+# The programs' sources. A mutant is judged first by its own program's
+# tests (regex=program target=test targets), output tests first.
+set(mutation_program_sources
+    circle_area/circle.hpp circle_area/circle.cpp circle_area/list_writer.hpp
+    circle_area/list_writer.cpp circle_area/main.cpp hello/hello.cpp)
+add_custom_target(circle_area_mutation
+  COMMAND ${mutation_runner}
+          --select "circle_area/=^circle_area\\.=circle_area=circle_area_tests,circle_area_process_tests"
+          --select "hello/=^hello\\.=circle_area_hello=circle_area_hello_process_tests"
+          "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/mutation"
+          "${PROJECT_SOURCE_DIR}/checks/mutation-equivalents/programs.tsv" ${mutation_program_sources}
+  COMMENT "Mutating the programs"
+  USES_TERMINAL
+  VERBATIM)
+
+# The harness, judged by the whole suite.
+file(GLOB mutation_harness_sources RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
+     "${PROJECT_SOURCE_DIR}/test_support/*.cpp" "${PROJECT_SOURCE_DIR}/test_support/*.hpp")
+list(FILTER mutation_harness_sources EXCLUDE REGEX "_test\\.cpp$")
+add_custom_target(circle_area_mutation_harness
+  COMMAND ${mutation_runner} "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/mutation-harness"
+          "${PROJECT_SOURCE_DIR}/checks/mutation-equivalents/harness.tsv" ${mutation_harness_sources}
+  COMMENT "Mutating the harness"
+  USES_TERMINAL
+  VERBATIM)
+
+# The runner itself, on a fixture of two functions whose test never tries
+# zero: two survivors reported (and the run failed), one mutant stillborn
+# and three killed, counted apart; the survivors listed pass the run; a
+# listed mutant that the tests kill fails it.
+set(mutation_fixture "${PROJECT_SOURCE_DIR}/checks/fixtures/mutation")
+set(mutation_fixture_run ${mutation_runner} --select "magnitude=^fixture\\.=magnitude_test=magnitude_test"
+    "${mutation_fixture}")
+set(mutation_fixture_files magnitude.cpp magnitude.hpp)
+add_ci_case(mutation.reports_survivors 1 "^survived: magnitude.cpp:7: < to <=: "
+            ${mutation_fixture_run} "${ci_work}/mutation-survivors" "${mutation_fixture}/none.tsv"
+            ${mutation_fixture_files})
+add_ci_case(mutation.counts_stillborn_apart 1 "^all +6 +3 +1 +0 +2$"
+            ${mutation_fixture_run} "${ci_work}/mutation-counts" "${mutation_fixture}/none.tsv"
+            ${mutation_fixture_files})
+add_ci_case(mutation.passes_listed_survivors 0 "^all +6 +3 +1 +2 +0$"
+            ${mutation_fixture_run} "${ci_work}/mutation-listed" "${mutation_fixture}/equivalents.tsv"
+            ${mutation_fixture_files})
+add_ci_case(mutation.fails_a_listed_mutant_that_is_killed 1
+            "^listed as equivalent but killed: magnitude.cpp: constant -1: "
+            ${mutation_fixture_run} "${ci_work}/mutation-stale" "${mutation_fixture}/stale.tsv"
+            ${mutation_fixture_files})
+add_ci_case(mutation.fails_a_listed_mutant_that_is_gone 1
+            "^listed as equivalent but no longer a mutant: magnitude.cpp: statement deleted: return 0;$"
+            ${mutation_fixture_run} "${ci_work}/mutation-gone" "${mutation_fixture}/stale.tsv"
+            ${mutation_fixture_files})
