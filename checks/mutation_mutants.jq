@@ -1,6 +1,6 @@
 # The sites in one file (--arg abs, its path in the tree that was dumped;
-# --rawfile text, its contents) as mutants, one tab-separated line each:
-# file, from, to, replacement, class, label, line, the line before and after.
+# --rawfile text, its contents) as mutants, one object each: the site with
+# its replacement ("by"), its line's number and text before and after.
 def constant_for($type; $was):
   ($type | sub("^const "; "")) as $t
   | if $t == "bool" then (if $was == "false" then "true" else "false" end)
@@ -23,5 +23,5 @@ def line_at($s; $at): ($s[0:$at] | split("\n") | length) as $n | {n: $n, text: (
 | select($by != null)
 | ($text[0:.from] + $by + $text[.to:]) as $after
 | line_at($text; .from) as $line
-| [$file, .from, .to, $by, .class, .label, $line.n, $line.text,
-   ($after | split("\n") | .[$line.n - 1])] | @tsv
+| {file: $file, from: .from, to: .to, by: $by, class: .class, label: .label, line: $line.n, before: $line.text,
+   after: ($after | split("\n") | .[$line.n - 1]), wfrom: .wfrom, wto: .wto, mode: .mode, const: .const}

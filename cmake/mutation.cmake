@@ -13,7 +13,7 @@ set(mutation_program_sources
 add_custom_target(circle_area_mutation
   COMMAND ${mutation_runner}
           --select "circle_area/=^circle_area\\.=circle_area=circle_area_tests,circle_area_process_tests"
-          --select "hello/=^hello\\.=circle_area_hello=circle_area_hello_process_tests"
+          --select "hello/=^hello\\.=circle_area_hello=circle_area_hello_process_tests" --rebuilt hello/
           "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/mutation"
           "${PROJECT_SOURCE_DIR}/checks/mutation-equivalents/programs.tsv" ${mutation_program_sources}
   COMMENT "Mutating the programs"
