@@ -18,7 +18,7 @@ while read -r tool packages; do
     count=$((count + 1))
     grep -qxF "$package" "$apt" || missing+="  $package (for $tool)"$'\n'
   done
-done < <(grep -v -e '^#' -e '^[[:space:]]*$' "$tools")
+done < <(tool_table "$tools")
 [ "$count" -gt 0 ] || fail "$tools names no package"
 [ -z "$missing" ] || fail "$apt does not install these packages that $tools names:"$'\n'"$missing"
 echo "$apt installs each of the $count packages that $tools names"

@@ -17,8 +17,9 @@ rm -rf "$work_dir"
 mkdir -p "$work_dir/packaging"
 changelog="$work_dir/packaging/changelog"
 cp "$source_dir/packaging/changelog" "$changelog"
-current=$(head -n 1 "$changelog" | sed -n 's/^circle-area (\([0-9]*\.[0-9]*\.[0-9]*\)) .*$/\1/p')
-[ -n "$current" ] || fail "$changelog: its top entry's version is not MAJOR.MINOR.PATCH"
+current=$("$cmake" "-DCHANGELOG=$changelog" -P "$source_dir/cmake/changelog.cmake" | sed -n 1p)
+[[ $current =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] ||
+  fail "$changelog: its top entry's version '$current' is not MAJOR.MINOR.PATCH"
 next="${current%.*}.$((${current##*.} + 1))"
 
 dch_() {
@@ -28,14 +29,14 @@ dch_() {
 
 dch_ -v "$next" "The next release."
 status=0
-error=$(bash "$checks_dir/changelog.sh" "$changelog" "$next" 2>&1 >/dev/null) || status=$?
+error=$(bash "$checks_dir/changelog.sh" "$cmake" "$changelog" "$next" 2>&1 >/dev/null) || status=$?
 if [ "$status" -eq 0 ] || [[ $error != *UNRELEASED* ]] || [[ $error != *"dch -r"* ]]; then
   fail "the entry that dch -v begins was not refused as UNRELEASED, naming dch -r" \
     "(status $status): $error"
 fi
 
 dch_ -r ""
-bash "$checks_dir/changelog.sh" "$changelog" "$next" >/dev/null ||
+bash "$checks_dir/changelog.sh" "$cmake" "$changelog" "$next" >/dev/null ||
   fail "the entry that dch -v and dch -r wrote was refused"
 bash "$checks_dir/source_date.sh" dates "$cmake" "$source_dir" "$work_dir/date" "$changelog" >/dev/null ||
   fail "the date that dch -r wrote is not read as date(1) reads it"

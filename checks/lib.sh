@@ -10,6 +10,9 @@
 #   need TOOL...      skips (or fails) unless each TOOL is on PATH, naming
 #                     the Debian packages that bring it (checks/tools.txt)
 #   tool_packages TOOL prints those packages
+#   tool_table FILE   prints the rows of a table such as tools.txt: TOOL PACKAGE...
+#   source_files DIR  prints the project's files under DIR, relative to it
+#   shell_scripts DIR prints those that are shell scripts (both NUL-ended)
 
 set -euo pipefail
 
@@ -28,15 +31,26 @@ skip() {
   exit 77
 }
 
+# The one reader of tools.txt (or of a table of its form, FILE): its rows,
+# each "TOOL PACKAGE...", without comments or blank lines. Bash alone, so
+# that it still names the package where PATH has no tools.
+tool_table() {
+  local name packages
+  while read -r name packages; do
+    if [ -n "$name" ] && [ "${name:0:1}" != "#" ]; then
+      printf '%s %s\n' "$name" "$packages"
+    fi
+  done <"$1"
+}
+
 tool_packages() {
   local name packages
-  # Bash alone, so that it still names the package where PATH has no tools.
   while read -r name packages; do
-    if [ "${name:0:1}" != "#" ] && [ "$name" = "$1" ]; then
+    if [ "$name" = "$1" ]; then
       printf '%s\n' "$packages"
       return 0
     fi
-  done <"$checks_dir/tools.txt"
+  done < <(tool_table "$checks_dir/tools.txt")
   fail "checks/tools.txt names no package for the tool $1"
 }
 
@@ -48,4 +62,45 @@ need() {
       skip "$tool not found (Debian: ${packages// /, })"
     fi
   done
+}
+
+# The files that git tracks under DIR, where git tracks any there (so that a
+# build tree of any name, and what it writes, never counts); else, as in an
+# unpacked source release, every file below DIR but for .git and each CMake
+# build tree met on the way (a folder that holds a CMakeCache.txt), and
+# build/, where the presets' trees and the checks' scratch copies lie.
+source_files() {
+  local root=$1 file
+  if command -v git >/dev/null && [ -n "$(git -C "$root" ls-files 2>/dev/null | head -n 1)" ]; then
+    # A tracked file deleted from the work tree is not there to examine.
+    git -C "$root" ls-files -z | while IFS= read -r -d '' file; do
+      if [ -f "$root/$file" ]; then printf '%s\0' "$file"; fi
+    done
+  else
+    (cd "$root" && find . -mindepth 1 \( -name .git -o -path ./build \
+      -o -type d -exec test -e '{}/CMakeCache.txt' ';' \) -prune -o -type f -printf '%P\0')
+  fi
+}
+
+# The project's shell scripts, the one list that shellcheck
+# (checks/shellcheck.sh) and .ci/shell-strict examine: every file of .ci/
+# but its .txt data, bench/*.sh, checks/**/*.sh, and any other source whose
+# first line runs sh or bash. The fixtures of shell-strict, lax on purpose,
+# are left out; the other checks' fixture scripts are scripts like any other.
+shell_scripts() {
+  local root=$1 name first
+  while IFS= read -r -d '' name; do
+    # A case pattern's * takes slashes too: checks/*.sh is checks/**/*.sh.
+    case "$name" in
+    .ci/fixtures/shell-strict/* | .ci/*.txt) continue ;;
+    .ci/*/*) ;;
+    .ci/* | bench/*.sh | checks/*.sh)
+      printf '%s\0' "$name"
+      continue
+      ;;
+    esac
+    first=""
+    IFS= read -r first <"$root/$name" || true
+    if [[ "$first" =~ ^#!.*[/\ ](ba)?sh([\ ]|$) ]]; then printf '%s\0' "$name"; fi
+  done < <(source_files "$root")
 }

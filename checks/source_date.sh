@@ -1,13 +1,12 @@
 #!/bin/bash
-# checks/source_date.sh MODE CMAKE SOURCE_DIR WORK_DIR [CHANGELOG]
+# checks/source_date.sh MODE CMAKE SOURCE_DIR WORK_DIR [DATE [SOURCE_DATE_EPOCH=EPOCH] | CHANGELOG]
 # The release time that cmake/source-date.cmake gives, read by a tiny
 # project (checks/fixtures/source-date) that includes it as the build does.
-#   dates        a changelog's top entry is read as date(1) reads it: time
-#                zones both ways, leap days, the turn of the year and of
-#                centuries, a day without its leading zero; with CHANGELOG,
-#                that changelog's top entry alone
-#   refuses      a malformed date, and a SOURCE_DATE_EPOCH that is not a
-#                number, stop the configure with the project's own message
+#   date         a changelog's top entry dated DATE is read as date(1) reads it
+#   dates        CHANGELOG's top entry is read as date(1) reads it
+#   configure    the probe's configure of a changelog dated DATE, with
+#                SOURCE_DATE_EPOCH set where given (else unset): its status and
+#                its output, for the fixture cases that it must refuse
 #   environment  the configure's later children see SOURCE_DATE_EPOCH as the
 #                caller left it: unset where it was unset, else its value
 set -euo pipefail
@@ -15,7 +14,7 @@ check_name=source_date
 # shellcheck source=checks/lib.sh
 source "$(dirname "$0")/lib.sh"
 
-[ $# -ge 4 ] || fail "usage: $0 dates|refuses|environment CMAKE SOURCE_DIR WORK_DIR [CHANGELOG]"
+[ $# -ge 4 ] || fail "usage: $0 date|dates|configure|environment CMAKE SOURCE_DIR WORK_DIR [DATE [SOURCE_DATE_EPOCH=EPOCH] | CHANGELOG]"
 mode=$1 cmake=$2 source_dir=$3 work_dir=$4
 probe="$checks_dir/fixtures/source-date"
 rm -rf "$work_dir"
@@ -50,45 +49,34 @@ expect_time() {
   [[ $output == *"release time: $expected "* ]] || fail "'$1' was not read as $expected: $output"
 }
 
-# expect_refused WHAT MESSAGE: the probe fails with the project's MESSAGE.
-expect_refused() {
-  configure
-  [ "$status" -ne 0 ] || fail "$1 was taken: $output"
-  [[ $output == *"$2"* ]] || fail "$1 was refused, but not with '$2': $output"
-}
-
 case $mode in
+date)
+  unset SOURCE_DATE_EPOCH
+  [ $# -eq 5 ] || fail "usage: $0 date CMAKE SOURCE_DIR WORK_DIR DATE"
+  write_changelog "$5"
+  expect_time "$5"
+  echo "1 date, '$5', read as date(1) reads it"
+  ;;
 dates)
   unset SOURCE_DATE_EPOCH
-  if [ $# -ge 5 ]; then
-    date=$(grep -m 1 '^ -- ' "$5" | sed 's/^.*>  //') || fail "$5 has no trailer line"
-    cp "$5" "$changelog"
-    expect_time "$date"
-    echo "$5: its top entry's date, $date, is read as date(1) reads it"
-    exit 0
-  fi
-  dates=("Sun, 20 Dec 2026 12:00:00 +0000" "Thu, 01 Jan 1970 00:00:00 +0000"
-    "Tue, 29 Feb 2028 23:59:59 +0130" "Sat, 03 Feb 2001 04:05:06 -0800"
-    "Mon, 1 Mar 2100 00:00:00 +0000" "Wed, 01 Mar 2000 00:00:00 +0000"
-    "Fri, 31 Dec 1999 23:59:59 -1200")
-  for date in "${dates[@]}"; do
-    write_changelog "$date"
-    expect_time "$date"
-  done
-  echo "${#dates[@]} dates read as date(1) reads them"
+  [ $# -eq 5 ] || fail "usage: $0 dates CMAKE SOURCE_DIR WORK_DIR CHANGELOG"
+  date=$(grep -m 1 '^ -- ' "$5" | sed 's/^.*>  //') || fail "$5 has no trailer line"
+  cp "$5" "$changelog"
+  expect_time "$date"
+  echo "$5: its top entry's date, $date, is read as date(1) reads it"
   ;;
-refuses)
-  unset SOURCE_DATE_EPOCH
-  write_changelog "20 December 2026"
-  expect_refused "a date not in Debian's format" "no date in Debian's format"
-  write_changelog "Sun, 20 Dec 2026 12:00:00 +0000"
-  # CMake's own string(TIMESTAMP) would refuse these too, with its own
-  # message: the project's must come first, naming the variable's value.
-  for value in 123x 1797768000s " 1797768000" -1 ""; do
-    SOURCE_DATE_EPOCH=$value expect_refused "SOURCE_DATE_EPOCH='$value'" \
-      "SOURCE_DATE_EPOCH is '$value', not a number of seconds"
-  done
-  echo "a malformed date and SOURCE_DATE_EPOCH that are not numbers are refused"
+configure)
+  [ $# -ge 5 ] || fail "usage: $0 configure CMAKE SOURCE_DIR WORK_DIR DATE [SOURCE_DATE_EPOCH=EPOCH]"
+  write_changelog "$5"
+  if [ $# -ge 6 ]; then
+    [[ $6 == SOURCE_DATE_EPOCH=* ]] || fail "'$6' does not set SOURCE_DATE_EPOCH"
+    export SOURCE_DATE_EPOCH="${6#*=}"
+  else
+    unset SOURCE_DATE_EPOCH
+  fi
+  configure
+  printf '%s\n' "$output"
+  exit "$status"
   ;;
 environment)
   write_changelog "Sun, 20 Dec 2026 12:00:00 +0000"

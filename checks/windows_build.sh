@@ -10,10 +10,9 @@ source "$(dirname "$0")/lib.sh"
 
 [ $# -eq 4 ] || fail "usage: $0 CMAKE CTEST SOURCE_DIR BUILD_DIR"
 cmake=$1 ctest=$2 source_dir=$3 build_dir=$4
-need i686-w64-mingw32-g++ i686-w64-mingw32-windres wine
-# Debian's wine runs 32-bit programs only with wine32:i386, whose loader is this.
-[ -e /usr/lib/wine/wine ] ||
-  skip "wine cannot run 32-bit programs here (Debian: wine32:i386, after dpkg --add-architecture i386)"
+missing=$("$cmake" -P "$source_dir/cmake/windows-tools.cmake") ||
+  fail "cmake/windows-tools.cmake cannot say what the Windows build needs"
+[ -z "$missing" ] || skip "the Windows build cannot run here (Debian: $missing)"
 
 # The host's compiler and linker flags are for the host's compiler. A
 # packager's (dpkg-buildflags' LDFLAGS, as dh exports them, hold

@@ -51,8 +51,9 @@ fi
 # into /dev. Any tool that walks the build tree and follows links would walk
 # the disk. The tests need none of it (Wine runs a program by its Unix path,
 # on no drive): every link that leaves the prefix becomes a plain folder, or
-# goes, and Z: goes. Wine's file copies (more than 500 MB, the same bytes as
-# the installed files) become links to the installed files, as some Wine
+# goes, and Z: goes. Wine's file copies (most of a new prefix, as
+# bench/README.md measures it; the same bytes as the installed files)
+# become links to the installed files, as some Wine
 # distributions have them. Last, Wine's own update of the prefix, which would
 # bring all of it back, is turned off; a newer Wine gets a new prefix
 # instead (see made_by below).

@@ -51,11 +51,7 @@ std::vector<FaultCase> cases()
   // system) must not pass for progress or spin; a wait that fails must end
   // the run; a failed close is the last word on the writes before it.
   const std::string title_failed = "circle_area: main:10: write error: ";
-  cases.push_back(FaultCase{
-      .name = "write_takes_nothing",
-      .run = {.output = Output::file,
-              .syscall_faults = {{.call = test_support::Syscall::write, .fd = 1, .error = 0}}},
-      .message = title_failed + "Input/output error\n"});
+  cases.push_back(test_support::write_takes_nothing_case(title_failed + "Input/output error\n"));
   cases.push_back(test_support::failed_wait_case(title_failed + "Cannot allocate memory\n"));
   cases.push_back(
       test_support::failed_close_case("circle_area: write error: Input/output error\n", table));

@@ -7,8 +7,8 @@
 #                    own code, writes coverage/index.html, and fails unless
 #                    every line was reached
 
-find_program(GCOVR_PROGRAM gcovr)
-if(NOT GCOVR_PROGRAM)
+find_program(circle_area_GCOVR_PROGRAM gcovr)
+if(NOT circle_area_GCOVR_PROGRAM)
   message(FATAL_ERROR "the coverage build needs gcovr (Debian: gcovr)")
 endif()
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -29,8 +29,8 @@ link_libraries(circle_area_coverage_dump_before_exit)
 
 foreach(action reset report)
   add_custom_target(circle_area_coverage_${action}
-    COMMAND bash "${PROJECT_SOURCE_DIR}/checks/coverage.sh" ${action} "${PROJECT_SOURCE_DIR}"
-            "${PROJECT_BINARY_DIR}" "${GCOVR_PROGRAM}"
+    COMMAND "${circle_area_BASH_PROGRAM}" "${PROJECT_SOURCE_DIR}/checks/coverage.sh" ${action} "${PROJECT_SOURCE_DIR}"
+            "${PROJECT_BINARY_DIR}" "${circle_area_GCOVR_PROGRAM}"
     USES_TERMINAL
     VERBATIM)
 endforeach()

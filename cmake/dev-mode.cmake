@@ -10,31 +10,31 @@
 include(FeatureSummary)
 
 # tool_packages(<tool> <var>): the Debian packages that bring <tool>, as
-# checks/tools.txt names them (the table that the checks' skip messages and
-# the suite read too), ", "-joined into <var>.
+# checks/tools.txt names them, ", "-joined into <var>: asked of
+# checks/lib.sh, the table's one reader, which the checks' skip messages and
+# the suite use too.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                                        "${PROJECT_SOURCE_DIR}/checks/tools.txt")
+find_program(circle_area_BASH_PROGRAM bash REQUIRED)
 function(tool_packages tool var)
-  file(STRINGS "${PROJECT_SOURCE_DIR}/checks/tools.txt" rows REGEX "^[^#]")
-  foreach(row IN LISTS rows)
-    string(REGEX REPLACE "[ \t]+" ";" words "${row}")
-    list(POP_FRONT words name)
-    if(name STREQUAL tool)
-      list(JOIN words ", " packages)
-      set(${var} "${packages}" PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  message(FATAL_ERROR "checks/tools.txt names no package for the tool ${tool}")
+  execute_process(COMMAND "${circle_area_BASH_PROGRAM}" -c "source \"$0\" && tool_packages \"$1\""
+                          "${PROJECT_SOURCE_DIR}/checks/lib.sh" "${tool}"
+                  OUTPUT_VARIABLE packages ERROR_VARIABLE error RESULT_VARIABLE status
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${error}")
+  endif()
+  string(REPLACE " " ", " packages "${packages}")
+  set(${var} "${packages}" PARENT_SCOPE)
 endfunction()
 
 # valgrind serves the whole-process benchmark and the memcheck preset's
 # tests, both native.
 if(NOT CMAKE_CROSSCOMPILING)
-  find_program(VALGRIND_PROGRAM valgrind)
+  find_program(circle_area_VALGRIND_PROGRAM valgrind)
   tool_packages(valgrind valgrind_packages)
   tool_packages(hyperfine hyperfine_packages)
-  add_feature_info("Whole-process benchmark" VALGRIND_PROGRAM
+  add_feature_info("Whole-process benchmark" circle_area_VALGRIND_PROGRAM
                    "circle_area_bench_process: instruction counts with callgrind (Debian: ${valgrind_packages}; ${hyperfine_packages} adds wall times); the memcheck preset needs valgrind too")
 endif()
 
@@ -45,16 +45,12 @@ if(BUILD_TESTING)
   if(circle_area_COVERAGE)
     include(cmake/coverage.cmake)
   endif()
+  include(cmake/tests.cmake)
   if(CMAKE_CROSSCOMPILING AND WIN32)
     include(cmake/wine.cmake)
   endif()
-  include(cmake/tests.cmake)
-  if(NOT CMAKE_CROSSCOMPILING)
-    include(cmake/ci-tests.cmake)
-    include(cmake/mutation.cmake)
-  endif()
-
   if(NOT WIN32)
+    include(cmake/release-tests.cmake)
     include(cmake/googletest.cmake)
     add_subdirectory(test_support)
   endif()
@@ -67,4 +63,5 @@ if(NOT CMAKE_CROSSCOMPILING)
     add_subdirectory(bench)
   endif()
   include(cmake/lint.cmake)
+  include(cmake/mutation.cmake)
 endif()

@@ -2,6 +2,8 @@
 # .tar.gz and a .deb on Linux, a .zip of hello.exe from the Windows build.
 
 include(GNUInstallDirs)
+# The mode of every directory the install and the packages make (0755):
+# here alone, for cpack's scripts too (CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS).
 set(public_directory OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                      WORLD_EXECUTE)
 
@@ -41,17 +43,50 @@ endfunction()
 set(circle_area_PACKAGE_MAINTAINER "circle-area maintainers <maintainers@circle-area.invalid>"
     CACHE STRING "Maintainer named in the packages")
 
-if(WIN32)
-  install(TARGETS circle_area_hello RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-  # The licence travels beside the program it covers, named for Windows.
-  install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME LICENSE.txt)
+# Every install rule belongs to one of these components, so that a host
+# project can install or leave out each (cmake --install --component):
+#   circle_area_circle_area  bin/circle_area and its man page
+#   circle_area_hello        bin/hello and its man page
+#   circle_area_docs         the README, the changelog and the Org example
+#   circle_area_licence      LICENSE (LICENSE.txt beside hello.exe)
+#   circle_area_debian       the project's own .deb's files, in no install
+#                            unless asked for by name
+# hello is a common name (Debian's own hello package, a host's own tool in
+# bin/): a host or packager that has one leaves ours out of every install.
+option(circle_area_INSTALL_HELLO "Install hello and its man page" ON)
+set(installed_programs circle_area)
+if(circle_area_INSTALL_HELLO)
+  list(APPEND installed_programs hello)
+endif()
+# The Debian extras are the project's own static .deb's: their override
+# speaks of static programs, and that .deb is cpack's, made at the top
+# level alone. A host, or a dynamic build, gets neither file, and its .deb
+# the plain licence.
+set(circle_area_DEBIAN_EXTRAS OFF)
+if(PROJECT_IS_TOP_LEVEL AND circle_area_STATIC_PROGRAMS AND NOT WIN32)
+  set(circle_area_DEBIAN_EXTRAS ON)
+endif()
+# The .deb's components (cpack-config.cmake), the extras in place of the
+# plain licence.
+set(CPACK_CIRCLE_AREA_DEB_COMPONENTS circle_area_circle_area circle_area_hello circle_area_docs)
+if(circle_area_DEBIAN_EXTRAS)
+  list(APPEND CPACK_CIRCLE_AREA_DEB_COMPONENTS circle_area_debian)
 else()
-  make_public_directories(COMPONENT Unspecified
-                          DIRECTORIES "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_MANDIR}/man1"
-                                      "${circle_area_INSTALL_DOCDIR}/examples")
-  make_public_directories(COMPONENT debian EXCLUDE_FROM_ALL
-                          DIRECTORIES "${CMAKE_INSTALL_DATADIR}/lintian/overrides")
-  install(TARGETS circle_area circle_area_hello RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  list(APPEND CPACK_CIRCLE_AREA_DEB_COMPONENTS circle_area_licence)
+endif()
+
+if(WIN32)
+  if(circle_area_INSTALL_HELLO)
+    install(TARGETS circle_area_hello RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
+            COMPONENT circle_area_hello)
+  endif()
+  # The licence travels beside the program it covers, named for Windows.
+  install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME LICENSE.txt
+          COMPONENT circle_area_licence)
+else()
+  make_public_directories(COMPONENT circle_area_docs
+                          DIRECTORIES "${circle_area_INSTALL_DOCDIR}/examples")
+  make_public_directories(COMPONENT circle_area_licence DIRECTORIES "${circle_area_INSTALL_DOCDIR}")
 
   # The licence in Debian's machine-readable form, made from LICENSE itself:
   # its text below the copyright line, each line indented, blank ones as " .".
@@ -70,7 +105,7 @@ else()
 
   # Man pages and the changelog compressed as Debian wants them: gzip -9n
   # keeps the name and time stamp out of the header, so the bytes are fixed.
-  find_program(GZIP_PROGRAM gzip REQUIRED)
+  find_program(circle_area_GZIP_PROGRAM gzip REQUIRED)
   set(compressed "")
   # The man pages come from their programs' directories, with the version
   # and date filled in.
@@ -81,7 +116,7 @@ else()
     set(output "${PROJECT_BINARY_DIR}/compressed/${name}.gz")
     add_custom_command(
       OUTPUT "${output}"
-      COMMAND "${GZIP_PROGRAM}" -9n -c "${source}" > "${output}"
+      COMMAND "${circle_area_GZIP_PROGRAM}" -9n -c "${source}" > "${output}"
       DEPENDS "${source}"
       COMMENT "Compressing ${name}"
       VERBATIM)
@@ -90,22 +125,48 @@ else()
   file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/compressed")
   add_custom_target(circle_area_compressed_docs ALL DEPENDS ${compressed})
 
-  install(FILES "${PROJECT_BINARY_DIR}/compressed/circle_area.1.gz"
-                "${PROJECT_BINARY_DIR}/compressed/hello.1.gz"
-          DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-  install(FILES README.md "${PROJECT_BINARY_DIR}/compressed/changelog.gz"
-          DESTINATION "${circle_area_INSTALL_DOCDIR}")
-  # The table used from Org mode, where Debian keeps a package's examples.
-  install(FILES examples/areas.org DESTINATION "${circle_area_INSTALL_DOCDIR}/examples")
+  # Each program with its man page.
+  foreach(program IN LISTS installed_programs)
+    if(program STREQUAL "circle_area")
+      set(target circle_area)
+    else()
+      set(target circle_area_${program})
+    endif()
+    make_public_directories(COMPONENT circle_area_${program}
+                            DIRECTORIES "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_MANDIR}/man1")
+    install(TARGETS ${target} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
+            COMPONENT circle_area_${program})
+    install(FILES "${PROJECT_BINARY_DIR}/compressed/${program}.1.gz"
+            DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT circle_area_${program})
+  endforeach()
+
+  install(FILES "${PROJECT_BINARY_DIR}/compressed/changelog.gz"
+          DESTINATION "${circle_area_INSTALL_DOCDIR}" COMPONENT circle_area_docs)
+  # The README and the table used from Org mode (where Debian keeps a
+  # package's examples), each with its copy command naming the folder it is
+  # installed in: known only when the install runs (--prefix, DESTDIR, cpack).
+  string(CONFIGURE [=[
+    set(source_dir "@PROJECT_SOURCE_DIR@")
+    set(work_dir "@PROJECT_BINARY_DIR@/installed-docs")
+    set(docdir "@circle_area_INSTALL_DOCDIR@")
+    include("${source_dir}/cmake/installed-docs.cmake")]=] installed_docs @ONLY)
+  install(CODE "${installed_docs}" COMPONENT circle_area_docs)
   # The plain licence, for every install but the .deb, which carries it in
   # Debian's copyright file instead (packaging/cpack-config.cmake).
-  install(FILES LICENSE DESTINATION "${circle_area_INSTALL_DOCDIR}" COMPONENT license)
-  # Files that only the project's own .deb carries: in a packager's build
-  # they would decide the packager's lintian result, and their copyright.
-  install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION "${circle_area_INSTALL_DOCDIR}"
-          COMPONENT debian EXCLUDE_FROM_ALL)
-  install(FILES packaging/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
-          RENAME circle-area COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES LICENSE DESTINATION "${circle_area_INSTALL_DOCDIR}" COMPONENT circle_area_licence)
+  # Files that only the project's own static .deb carries (above): in a
+  # packager's build they would decide the packager's lintian result, and
+  # their copyright.
+  if(circle_area_DEBIAN_EXTRAS)
+    make_public_directories(COMPONENT circle_area_debian EXCLUDE_FROM_ALL
+                            DIRECTORIES "${circle_area_INSTALL_DOCDIR}"
+                                        "${CMAKE_INSTALL_DATADIR}/lintian/overrides")
+    install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION "${circle_area_INSTALL_DOCDIR}"
+            COMPONENT circle_area_debian EXCLUDE_FROM_ALL)
+    install(FILES packaging/lintian-overrides
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME circle-area
+            COMPONENT circle_area_debian EXCLUDE_FROM_ALL)
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME circle-area)
@@ -145,8 +206,8 @@ set(CPACK_CIRCLE_AREA_SOURCE_STAGE "${PROJECT_BINARY_DIR}/source-release")
 set(CPACK_SOURCE_INSTALLED_DIRECTORIES "${CPACK_CIRCLE_AREA_SOURCE_STAGE};/")
 # Nothing staged is left out: every tracked file belongs in the release.
 set(CPACK_SOURCE_IGNORE_FILES "")
-find_program(GIT_PROGRAM git)
-set(CPACK_CIRCLE_AREA_GIT "${GIT_PROGRAM}")
+find_program(circle_area_GIT_PROGRAM git)
+set(CPACK_CIRCLE_AREA_GIT "${circle_area_GIT_PROGRAM}")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -177,32 +238,26 @@ endif()
 
 # The install rules above, tried: a fresh prefix, every file in place and
 # nothing that is the .deb's alone, and the installed programs' output.
-add_test(
-  NAME install.run_installed
-  COMMAND
-    "${BASH_PROGRAM}" "${checks_dir}/install_test.sh" "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}"
-    "${PROJECT_BINARY_DIR}/install-test" "${PROJECT_SOURCE_DIR}" "${circle_area_INSTALL_DOCDIR}"
-    ${target_emulator}
-)
-set_tests_properties(install.run_installed PROPERTIES LABELS install TIMEOUT ${default_test_timeout})
+list(JOIN installed_programs " " programs)
+set(debian_extras_flag "")
+if(circle_area_DEBIAN_EXTRAS)
+  set(debian_extras_flag --debian-extras)
+endif()
+circle_area_test(NAME install.run_installed LABEL install
+                 COMMAND checks/install_test.sh ${debian_extras_flag} "${CMAKE_COMMAND}"
+                         "${PROJECT_BINARY_DIR}" "${PROJECT_BINARY_DIR}/install-test"
+                         "${PROJECT_SOURCE_DIR}" "${circle_area_INSTALL_DOCDIR}" "${programs}"
+                         ${target_emulator})
 
-# The project as a guest in a host project of its own:
-# configured plain, built and installed beside the host's own hello and
-# README, none of which it may overwrite; and the check on guests that break
-# those rules (checks/fixtures/host_project/). Native only: the check runs
-# what it installs.
+# The project as a guest in a host project of its own, which builds its
+# programs into its tree's bin/ and installs its own hello there: configured
+# plain, built and installed beside the host's own hello and README, none of
+# which it may overwrite; and the check on guests that break those rules
+# (checks/fixtures/host_project/). Native only: the check runs what it
+# installs.
 if(CMAKE_CROSSCOMPILING)
   return()
 endif()
-set(host_check "${BASH_PROGRAM}" "${checks_dir}/host_project.sh" "${CMAKE_COMMAND}")
-set(host_arguments -G "${CMAKE_GENERATOR}" "-DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}"
-                   "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}" -DCMAKE_BUILD_TYPE=Release)
-add_test(NAME install.in_host_project
-         COMMAND ${host_check} "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/host-project"
-                 ${host_arguments})
-set_tests_properties(install.in_host_project PROPERTIES LABELS install TIMEOUT 300)
-add_test(NAME suite.host_project_fixtures
-         COMMAND "${BASH_PROGRAM}" "${checks_dir}/fixtures/host_project/test.sh"
-                 "${PROJECT_BINARY_DIR}/fixtures-host_project" "${CMAKE_COMMAND}" ${host_arguments})
-set_tests_properties(suite.host_project_fixtures PROPERTIES LABELS suite
-                                                           TIMEOUT ${default_test_timeout})
+circle_area_test(NAME install.in_host_project LABEL install TIMEOUT 300
+                 COMMAND checks/host_project.sh "${CMAKE_COMMAND}" "${PROJECT_SOURCE_DIR}"
+                         "${PROJECT_BINARY_DIR}/host-project" ${host_arguments})

@@ -2,8 +2,8 @@
 #   circle_area_format_check  fails if any source differs from .clang-format's layout
 #   circle_area_format_fix    rewrites the sources in that layout
 #   circle_area_tidy          runs clang-tidy (.clang-tidy) over every compiled source
-#   circle_area_shellcheck    runs shellcheck over the shell scripts of .ci/, checks/
-#                             and bench/
+#   circle_area_shellcheck    runs shellcheck over the project's shell scripts
+#                             (checks/shellcheck.sh)
 
 set(lint_dirs circle_area hello test_support bench)
 set(lint_globs "")
@@ -13,54 +13,47 @@ foreach(dir IN LISTS lint_dirs)
 endforeach()
 file(GLOB lint_sources CONFIGURE_DEPENDS ${lint_globs})
 
-find_program(CLANG_FORMAT_PROGRAM clang-format)
+find_program(circle_area_CLANG_FORMAT_PROGRAM clang-format)
 tool_packages(clang-format packages)
-add_feature_info("Layout check" CLANG_FORMAT_PROGRAM
+add_feature_info("Layout check" circle_area_CLANG_FORMAT_PROGRAM
                  "circle_area_format_check and circle_area_format_fix targets (Debian: ${packages})")
-if(CLANG_FORMAT_PROGRAM)
+if(circle_area_CLANG_FORMAT_PROGRAM)
   add_custom_target(circle_area_format_check
-    COMMAND "${CLANG_FORMAT_PROGRAM}" --dry-run -Werror ${lint_sources}
+    COMMAND "${circle_area_CLANG_FORMAT_PROGRAM}" --dry-run -Werror ${lint_sources}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     COMMENT "Checking the layout of the sources"
     VERBATIM)
   add_custom_target(circle_area_format_fix
-    COMMAND "${CLANG_FORMAT_PROGRAM}" -i ${lint_sources}
+    COMMAND "${circle_area_CLANG_FORMAT_PROGRAM}" -i ${lint_sources}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     VERBATIM)
 endif()
 
-# Warnings and errors fail it; style notes and info do not. It follows the
-# files that the scripts source (-x), checks/lib.sh above all.
-file(GLOB shell_scripts LIST_DIRECTORIES false CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/.ci/*"
-     "${PROJECT_SOURCE_DIR}/bench/*.sh")
-# The checks and their fixtures' own scripts.
-file(GLOB_RECURSE check_scripts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/checks/*.sh")
-list(APPEND shell_scripts ${check_scripts})
-# The package list beside the scripts is data, not a script.
-list(FILTER shell_scripts EXCLUDE REGEX "\\.txt$")
-find_program(SHELLCHECK_PROGRAM shellcheck)
+# The shell scripts are listed when it runs, by checks/lib.sh's shell_scripts,
+# the list that .ci/shell-strict examines too.
+find_program(circle_area_SHELLCHECK_PROGRAM shellcheck)
 tool_packages(shellcheck packages)
-add_feature_info("Shell script check" SHELLCHECK_PROGRAM
-                 "circle_area_shellcheck target: the scripts in .ci/, checks/ and bench/ (Debian: ${packages})")
-if(SHELLCHECK_PROGRAM)
+add_feature_info("Shell script check" circle_area_SHELLCHECK_PROGRAM
+                 "circle_area_shellcheck target: the project's shell scripts (Debian: ${packages})")
+if(circle_area_SHELLCHECK_PROGRAM)
   add_custom_target(circle_area_shellcheck
-    COMMAND "${SHELLCHECK_PROGRAM}" -x -S warning ${shell_scripts}
-    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    COMMAND bash "${PROJECT_SOURCE_DIR}/checks/shellcheck.sh" "${circle_area_SHELLCHECK_PROGRAM}"
+            "${PROJECT_SOURCE_DIR}"
     COMMENT "Checking the shell scripts"
     VERBATIM)
 endif()
 
-find_program(RUN_CLANG_TIDY_PROGRAM run-clang-tidy)
+find_program(circle_area_RUN_CLANG_TIDY_PROGRAM run-clang-tidy)
 tool_packages(run-clang-tidy packages)
-add_feature_info("clang-tidy" RUN_CLANG_TIDY_PROGRAM "circle_area_tidy target (Debian: ${packages})")
-find_program(NPROC_PROGRAM nproc)
-if(RUN_CLANG_TIDY_PROGRAM AND CMAKE_EXPORT_COMPILE_COMMANDS AND NPROC_PROGRAM)
+add_feature_info("clang-tidy" circle_area_RUN_CLANG_TIDY_PROGRAM "circle_area_tidy target (Debian: ${packages})")
+find_program(circle_area_NPROC_PROGRAM nproc)
+if(circle_area_RUN_CLANG_TIDY_PROGRAM AND CMAKE_EXPORT_COMPILE_COMMANDS AND circle_area_NPROC_PROGRAM)
   list(JOIN lint_dirs "|" dirs_regex)
   # As many instances as the CPUs the build may use (nproc follows taskset):
   # run-clang-tidy's own default counts every CPU of the machine.
   add_custom_target(circle_area_tidy
     COMMAND sh -c "jobs=$(\"$1\") && shift && exec \"$0\" -j \"$jobs\" \"$@\""
-            "${RUN_CLANG_TIDY_PROGRAM}" "${NPROC_PROGRAM}"
+            "${circle_area_RUN_CLANG_TIDY_PROGRAM}" "${circle_area_NPROC_PROGRAM}"
             -quiet -p "${PROJECT_BINARY_DIR}"
             "${PROJECT_SOURCE_DIR}/(${dirs_regex})/"
     COMMENT "Running clang-tidy"

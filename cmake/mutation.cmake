@@ -3,7 +3,7 @@
 # this one, and judged by the tests. Targets, not tests: each takes minutes
 # of every CPU the process may use. The survivors that change nothing are
 # listed, with their reasons, in checks/mutation-equivalents/.
-set(mutation_runner bash "${PROJECT_SOURCE_DIR}/checks/mutation.sh")
+set(mutation_runner "${circle_area_BASH_PROGRAM}" "${PROJECT_SOURCE_DIR}/checks/mutation.sh")
 
 # The programs' sources. A mutant is judged first by its own program's
 # tests (regex=program target=test targets), output tests first.
@@ -30,29 +30,3 @@ add_custom_target(circle_area_mutation_harness
   COMMENT "Mutating the harness"
   USES_TERMINAL
   VERBATIM)
-
-# The runner itself, on a fixture of two functions whose test never tries
-# zero: two survivors reported (and the run failed), one mutant stillborn
-# and three killed, counted apart; the survivors listed pass the run; a
-# listed mutant that the tests kill fails it.
-set(mutation_fixture "${PROJECT_SOURCE_DIR}/checks/fixtures/mutation")
-set(mutation_fixture_run ${mutation_runner} --select "magnitude=^fixture\\.=magnitude_test=magnitude_test"
-    "${mutation_fixture}")
-set(mutation_fixture_files magnitude.cpp magnitude.hpp)
-add_ci_case(mutation.reports_survivors 1 "^survived: magnitude.cpp:7: < to <=: "
-            ${mutation_fixture_run} "${ci_work}/mutation-survivors" "${mutation_fixture}/none.tsv"
-            ${mutation_fixture_files})
-add_ci_case(mutation.counts_stillborn_apart 1 "^all +6 +3 +1 +0 +2$"
-            ${mutation_fixture_run} "${ci_work}/mutation-counts" "${mutation_fixture}/none.tsv"
-            ${mutation_fixture_files})
-add_ci_case(mutation.passes_listed_survivors 0 "^all +6 +3 +1 +2 +0$"
-            ${mutation_fixture_run} "${ci_work}/mutation-listed" "${mutation_fixture}/equivalents.tsv"
-            ${mutation_fixture_files})
-add_ci_case(mutation.fails_a_listed_mutant_that_is_killed 1
-            "^listed as equivalent but killed: magnitude.cpp: constant -1: "
-            ${mutation_fixture_run} "${ci_work}/mutation-stale" "${mutation_fixture}/stale.tsv"
-            ${mutation_fixture_files})
-add_ci_case(mutation.fails_a_listed_mutant_that_is_gone 1
-            "^listed as equivalent but no longer a mutant: magnitude.cpp: statement deleted: return 0;$"
-            ${mutation_fixture_run} "${ci_work}/mutation-gone" "${mutation_fixture}/stale.tsv"
-            ${mutation_fixture_files})

@@ -1,43 +1,86 @@
-# Helpers shared by the test definitions of both programs.
+# How the tests are registered: circle_area_test for each test, and
+# circle_area_case for each fixture case of a check (checks/CMakeLists.txt).
 
-# The checks that run programs, bash scripts with a test of their own each
-# (checks/fixtures/). A check that skips exits 77.
+# The checks, bash scripts in checks/ and .ci/, run with
+# circle_area_BASH_PROGRAM (cmake/dev-mode.cmake).
 set(checks_dir "${PROJECT_SOURCE_DIR}/checks")
-find_program(BASH_PROGRAM bash REQUIRED)
+
+# Long enough for a loaded 2-core machine under an emulator, short enough
+# that a hung child fails in minutes rather than at CI's limit.
+set(default_test_timeout 120)
+# What every test carries: a skip exits 77, as checks/lib.sh's skip does.
+set(test_properties TIMEOUT ${default_test_timeout} SKIP_RETURN_CODE 77)
+
+# check_command(<var> <word>...): the words, where the first names a
+# script of checks/ or .ci/ (relative to the source tree), with that
+# script run by circle_area_BASH_PROGRAM. The ";" inside a word survive.
+function(check_command var)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "")
+  set(words "${arg_UNPARSED_ARGUMENTS}")
+  if(words MATCHES "^(checks|\\.ci)/")
+    set(words "${circle_area_BASH_PROGRAM};${PROJECT_SOURCE_DIR}/${words}")
+  endif()
+  set(${var} "${words}" PARENT_SCOPE)
+endfunction()
+
+# circle_area_test(NAME name LABEL label COMMAND word... [TIMEOUT seconds]
+#                  [PROPERTIES property value...])
+# A test with its label, the default timeout (or TIMEOUT) and skip code 77;
+# a COMMAND that starts with checks/ or .ci/ is a check, run with bash.
+function(circle_area_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;LABEL;TIMEOUT" "COMMAND;PROPERTIES")
+  if(NOT arg_NAME OR NOT arg_LABEL OR NOT arg_COMMAND)
+    message(FATAL_ERROR "circle_area_test needs NAME, LABEL and COMMAND")
+  endif()
+  check_command(command ${arg_COMMAND})
+  add_test(NAME ${arg_NAME} COMMAND ${command})
+  set_tests_properties(${arg_NAME} PROPERTIES ${test_properties} LABELS ${arg_LABEL} ${arg_PROPERTIES})
+  if(arg_TIMEOUT)
+    set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+  endif()
+endfunction()
+
+# circle_area_case(name status pattern word...)
+# One fixture case of a check, labelled suite: the command (a check of
+# checks/ or .ci/, or a program) must exit with the status and print a line
+# that the extended regular expression matches (checks/expect.sh).
+function(circle_area_case name status pattern)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "")
+  check_command(command ${arg_UNPARSED_ARGUMENTS})
+  circle_area_test(NAME ${name} LABEL suite COMMAND checks/expect.sh ${status} "${pattern}" ${command})
+endfunction()
 
 # What runs a built program on this machine: nothing for a native build,
 # qemu-user for another Linux ISA, Wine for Windows. The checks take it as
 # the words before the program.
 set(target_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
 
-# Long enough for a loaded 2-core machine under an emulator, short enough
-# that a hung child fails in minutes rather than at CI's limit.
-set(default_test_timeout 120)
+# How a check configures a project of its own with this tree's tools.
+set(host_arguments -G "${CMAKE_GENERATOR}" "-DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}"
+                   "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}" -DCMAKE_BUILD_TYPE=Release)
 
 # add_output_test(NAME name TARGET target EXPECTED file [ARGS arg...]
-#                 [EMULATOR command...])
+#                 [EMULATOR command...] [LABEL label (output)])
 # Runs the program with the given arguments, under EMULATOR or else under the
 # build's target emulator if it has one, and requires exit status
 # 0, nothing on standard error and standard output byte for byte equal to the
 # expected file.
 function(add_output_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;EXPECTED" "ARGS;EMULATOR")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;EXPECTED;LABEL" "ARGS;EMULATOR")
+  if(NOT arg_LABEL)
+    set(arg_LABEL output)
+  endif()
   if(arg_EMULATOR)
     set(emulator ${arg_EMULATOR})
   else()
     set(emulator ${target_emulator})
   endif()
-  add_test(
-    NAME ${arg_NAME}
-    COMMAND
-      "${BASH_PROGRAM}" "${checks_dir}/check_run.sh" "${arg_EXPECTED}"
-      "${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.out" ${emulator} "$<TARGET_FILE:${arg_TARGET}>"
-      ${arg_ARGS}
-  )
-  set_tests_properties(${arg_NAME} PROPERTIES LABELS output TIMEOUT ${default_test_timeout})
   if(output_test_fixture)
-    set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED "${output_test_fixture}")
+    set(fixture FIXTURES_REQUIRED "${output_test_fixture}")
   endif()
+  circle_area_test(NAME ${arg_NAME} LABEL ${arg_LABEL} PROPERTIES ${fixture}
+                   COMMAND checks/check_run.sh "${arg_EXPECTED}" "${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.out"
+                           ${emulator} "$<TARGET_FILE:${arg_TARGET}>" ${arg_ARGS})
 endfunction()
 
 # Argument lists that a program must ignore, one "|"-joined list each (";"
@@ -73,11 +116,11 @@ if(circle_area_VALGRIND_TESTS)
   if(circle_area_STATIC_PROGRAMS)
     message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs circle_area_STATIC_PROGRAMS=OFF")
   endif()
-  if(NOT VALGRIND_PROGRAM)
+  if(NOT circle_area_VALGRIND_PROGRAM)
     tool_packages(valgrind packages)
     message(FATAL_ERROR "circle_area_VALGRIND_TESTS needs valgrind (Debian: ${packages})")
   endif()
-  set(valgrind_command ${VALGRIND_PROGRAM} -q --error-exitcode=1 --leak-check=full
+  set(valgrind_command ${circle_area_VALGRIND_PROGRAM} -q --error-exitcode=1 --leak-check=full
                        --errors-for-leak-kinds=all)
 endif()
 
@@ -87,8 +130,7 @@ function(add_valgrind_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;EXPECTED" "")
   if(circle_area_VALGRIND_TESTS)
     add_output_test(NAME ${arg_NAME}.valgrind TARGET ${arg_TARGET} EXPECTED "${arg_EXPECTED}"
-                    EMULATOR ${valgrind_command})
-    set_tests_properties(${arg_NAME}.valgrind PROPERTIES LABELS valgrind)
+                    EMULATOR ${valgrind_command} LABEL valgrind)
   endif()
 endfunction()
 
@@ -103,15 +145,15 @@ function(add_gtest_executable)
   # Parameter values stay out of the names: each case has a readable name.
   gtest_discover_tests(${arg_NAME} TEST_PREFIX ${arg_PREFIX}. NO_PRETTY_VALUES
                        DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${default_test_timeout})
+                       PROPERTIES LABELS ${arg_LABEL} ${test_properties})
 endfunction()
 
 # The man pages are the Linux trees' alone: the Windows tree has no man.*
 # test, so its summary names none.
-find_program(MAN_PROGRAM man)
+find_program(circle_area_MAN_PROGRAM man)
 if(NOT WIN32)
   tool_packages(man packages)
-  add_feature_info("Man page checks" MAN_PROGRAM
+  add_feature_info("Man page checks" circle_area_MAN_PROGRAM
                    "man.*: both pages render without warnings (Debian: ${packages})")
 endif()
 
@@ -119,9 +161,8 @@ endif()
 # warnings on.
 function(add_man_test page)
   get_filename_component(name "${page}" NAME)
-  add_test(NAME man.${name} COMMAND "${BASH_PROGRAM}" "${checks_dir}/man_test.sh" "${page}")
-  set_tests_properties(man.${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS man
-                                              TIMEOUT ${default_test_timeout})
+  circle_area_test(NAME man.${name} LABEL man COMMAND checks/man_test.sh "${page}")
+  circle_area_test(NAME man.${name}.names_its_program LABEL man COMMAND checks/man_names.sh "${page}")
 endfunction()
 
 # add_doc_test(DOCUMENT file KIND markdown|man): docs.<file name>, which runs
@@ -130,48 +171,8 @@ endfunction()
 function(add_doc_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "DOCUMENT;KIND" "")
   get_filename_component(name "${arg_DOCUMENT}" NAME)
-  add_test(
-    NAME docs.${name}
-    COMMAND
-      "${BASH_PROGRAM}" "${checks_dir}/doc_test.sh" ${arg_KIND} "${arg_DOCUMENT}"
-      "${CMAKE_CURRENT_BINARY_DIR}/docs-${name}" "circle_area=$<TARGET_FILE:circle_area>"
-      "hello=$<TARGET_FILE:circle_area_hello>" -- ${target_emulator}
-  )
-  set_tests_properties(docs.${name} PROPERTIES LABELS docs TIMEOUT ${default_test_timeout})
+  circle_area_test(NAME docs.${name} LABEL docs
+                   COMMAND checks/doc_test.sh ${arg_KIND} "${arg_DOCUMENT}" "${CMAKE_CURRENT_BINARY_DIR}/docs-${name}"
+                           "circle_area=$<TARGET_FILE:circle_area>" "hello=$<TARGET_FILE:circle_area_hello>"
+                           -- ${target_emulator})
 endfunction()
-
-# The suite itself: every test of this tree carries a label that HACKING.md
-# lists, so that the presets' label filters select what they say.
-add_test(NAME suite.labels_are_listed
-         COMMAND "${BASH_PROGRAM}" "${checks_dir}/label_test.sh" "${PROJECT_SOURCE_DIR}/HACKING.md"
-                 "${CMAKE_CTEST_COMMAND}" "${PROJECT_BINARY_DIR}")
-set_tests_properties(suite.labels_are_listed PROPERTIES LABELS suite TIMEOUT ${default_test_timeout})
-
-# Each check run on inputs that must fail it, and on one that must pass
-# (checks/fixtures/<check>/): a check weakened by mistake fails here.
-# Those that write get a folder of their own; the man check's skips (77)
-# where man is missing. lib is checks/lib.sh, which they all source.
-# The checks run on the build machine whatever the target, so their own
-# tests are the native trees' alone: a cross tree (the nested Windows tree
-# of every native suite among them) would only repeat them.
-if(CMAKE_CROSSCOMPILING)
-  return()
-endif()
-foreach(check lib check_run check_write_error doc_test label_test man_test install_test
-              apt_packages target_prefix)
-  set(work "")
-  if(check MATCHES "^(check_run|doc_test|install_test)$")
-    set(work "${CMAKE_CURRENT_BINARY_DIR}/fixtures-${check}")
-  endif()
-  add_test(NAME suite.${check}_fixtures
-           COMMAND "${BASH_PROGRAM}" "${checks_dir}/fixtures/${check}/test.sh" ${work})
-  set_tests_properties(suite.${check}_fixtures PROPERTIES LABELS suite SKIP_RETURN_CODE 77
-                                                          TIMEOUT ${default_test_timeout})
-endforeach()
-
-# What CI installs holds every package that the tools' table names.
-add_test(NAME suite.apt_packages_bring_the_tools
-         COMMAND "${BASH_PROGRAM}" "${checks_dir}/apt_packages_test.sh" "${checks_dir}/tools.txt"
-                 "${PROJECT_SOURCE_DIR}/.ci/apt-packages.txt")
-set_tests_properties(suite.apt_packages_bring_the_tools PROPERTIES LABELS suite
-                                                                   TIMEOUT ${default_test_timeout})

@@ -1,8 +1,12 @@
-# Included at configure time by hello/CMakeLists.txt, for the summary of
-# optional checks and the hello.windows test, which checks/windows_build.sh
-# runs (and skips where these are missing). Sets windows_packages to the
-# Debian packages that the Windows build and its Wine tests need, and
-# windows_missing to those of them not installed here (empty when it can run).
+# What the Windows build and its Wine tests need here: the one place that
+# knows it. Included at configure time by hello/CMakeLists.txt, for the
+# summary of optional checks and the hello.windows test; run as
+# `cmake -P cmake/windows-tools.cmake`, it prints the Debian packages that
+# are missing (nothing where the build can run), which the checks that
+# build or configure for Windows ask before they start
+# (checks/windows_build.sh, checks/fixtures/windows-tests/refuses.sh).
+# Sets windows_packages to the Debian packages needed, and windows_missing
+# to those of them not installed here (empty when it can run).
 
 set(windows_packages "")
 set(windows_missing "")
@@ -14,10 +18,16 @@ macro(windows_package name found)
   endif()
 endmacro()
 
-find_program(MINGW_CXX i686-w64-mingw32-g++)
-windows_package("g++-mingw-w64-i686" MINGW_CXX)
-find_program(WINE_PROGRAM wine)
-windows_package("wine" WINE_PROGRAM)
+find_program(circle_area_MINGW_CXX i686-w64-mingw32-g++)
+find_program(circle_area_MINGW_WINDRES i686-w64-mingw32-windres)
+if(circle_area_MINGW_CXX AND circle_area_MINGW_WINDRES)
+  set(mingw ON)
+else()
+  set(mingw OFF)
+endif()
+windows_package("g++-mingw-w64-i686" mingw)
+find_program(circle_area_WINE_PROGRAM wine)
+windows_package("wine" circle_area_WINE_PROGRAM)
 # Debian's wine runs 32-bit programs only with wine32:i386, whose loader is this.
 if(EXISTS /usr/lib/wine/wine)
   set(wine32_loader ON)
@@ -25,3 +35,8 @@ else()
   set(wine32_loader OFF)
 endif()
 windows_package("wine32:i386 (after dpkg --add-architecture i386)" wine32_loader)
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND windows_missing)
+  list(JOIN windows_missing ", " missing)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${missing}")
+endif()

@@ -3,8 +3,8 @@
 # the prefix is created once by a fixture, and one wine server serves the
 # whole run.
 
-find_program(WINESERVER_PROGRAM wineserver)
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT WINESERVER_PROGRAM)
+find_program(circle_area_WINESERVER_PROGRAM wineserver)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT circle_area_WINESERVER_PROGRAM)
   message(STATUS "wine not found: the Windows tests cannot run "
                  "(install Debian's wine and wine32:i386)")
   return()
@@ -15,12 +15,13 @@ set(wine_prefix "${CMAKE_BINARY_DIR}/wine-prefix")
 # fixture and stopped by a cleanup fixture (checks/wine_session.sh): a start of Wine
 # then takes milliseconds instead of seconds.
 foreach(action start stop)
-  add_test(NAME wine.${action}
-           COMMAND bash "${PROJECT_SOURCE_DIR}/checks/wine_session.sh" ${action} "${WINE_PROGRAM}"
-                   "${WINESERVER_PROGRAM}" "${wine_prefix}" "${CMAKE_BINARY_DIR}/wine.log"
-                   ${wine_env})
+  if(action STREQUAL "start")
+    set(fixture PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
+  else()
+    set(fixture PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+  endif()
+  circle_area_test(NAME wine.${action} LABEL windows ${fixture}
+                   COMMAND checks/wine_session.sh ${action} "${circle_area_WINE_PROGRAM}" "${circle_area_WINESERVER_PROGRAM}"
+                           "${wine_prefix}" "${CMAKE_BINARY_DIR}/wine.log" ${wine_env})
 endforeach()
-set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
-set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
-set_tests_properties(wine.start wine.stop PROPERTIES LABELS windows)
 set(output_test_fixture wine)

@@ -1,5 +1,6 @@
 // The built hello under conditions where its output cannot be written.
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,12 +41,12 @@ std::vector<FaultCase> cases()
                               .message = "hello: write error: File too large\n",
                               .output_seen = std::string(greeting.substr(0, cut.limit))});
   }
-  // Faults the kernel gives rarely, made real by a filter in the child. A
-  // failed wait for room leaves the write's own EAGAIN to report. A write
-  // that takes nothing and reports no error has no row here: glibc's stdio
-  // retries it for ever, so hello spins, and its stdio is left as it is.
+  // Faults the kernel gives rarely, made real by a filter in the child: a
+  // write that takes nothing and reports no error, a wait for room that
+  // fails, and a close that fails after the greeting was written.
   cases.push_back(
-      test_support::failed_wait_case("hello: write error: Resource temporarily unavailable\n"));
+      test_support::write_takes_nothing_case("hello: write error: Input/output error\n"));
+  cases.push_back(test_support::failed_wait_case("hello: write error: Cannot allocate memory\n"));
   cases.push_back(test_support::failed_close_case("hello: write error: Input/output error\n",
                                                   std::string(greeting)));
   return cases;
@@ -56,8 +57,36 @@ TEST(NonBlockingOutput, IsWaitedForAndArrivesWhole)
   test_support::expect_waits_for_full_pipe(HELLO_PROGRAM, std::string(greeting));
 }
 
-// The C library's stream carries on after a write that the kernel takes
-// only in part.
+// stdbuf's preload sets the stream's buffering before main: none at all
+// (-o0), or one byte (-o1), either of which would send the greeting in
+// writes that a full pipe refuses. It must still be kept until it has gone
+// out whole.
+TEST(NonBlockingOutput, UnderStdbufIsWaitedForAndArrivesWhole)
+{
+  if (std::string_view(HELLO_STDBUF_ABSENT) != "") {
+    if (std::getenv("REQUIRE_OPTIONAL_TESTS") != nullptr && HELLO_STDBUF_REQUIRED) {
+      FAIL() << HELLO_STDBUF_ABSENT << " (REQUIRE_OPTIONAL_TESTS is set, so this fails)";
+    }
+    GTEST_SKIP() << HELLO_STDBUF_ABSENT;
+  }
+  // A sanitizer's runtime must come first among the libraries, and the
+  // preload comes before it.
+  std::vector<std::string> environment;
+#if defined(__SANITIZE_ADDRESS__)
+  const char* const asan = std::getenv("ASAN_OPTIONS");
+  environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                        ":verify_asan_link_order=0");
+#endif
+  for (const char* mode : {"-o0", "-o1"}) {
+    SCOPED_TRACE(std::string("stdbuf ") + mode);
+    test_support::expect_waits_for_full_pipe(
+        {.program = HELLO_STDBUF, .args = {mode, HELLO_PROGRAM}, .environment = environment},
+        std::string(greeting));
+  }
+}
+
+// A write that the kernel takes only in part is carried on from where it
+// stopped, never counted whole nor started again.
 TEST(ShortWrites, DeliverEveryByteInOrder)
 {
   test_support::expect_whole_under_short_writes(HELLO_PROGRAM, std::string(greeting));

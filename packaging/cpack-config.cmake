@@ -10,8 +10,10 @@ source_date_epoch(epoch "${CPACK_CIRCLE_AREA_SOURCE_DIR}")
 # Packages are a release's: made from a finished changelog entry, never from
 # the UNRELEASED draft that dch -v begins.
 include("${CPACK_CIRCLE_AREA_SOURCE_DIR}/cmake/changelog.cmake")
-changelog_top_entry("${CPACK_CIRCLE_AREA_SOURCE_DIR}/packaging/changelog" version distribution)
-changelog_require_released("${CPACK_CIRCLE_AREA_SOURCE_DIR}/packaging/changelog" "${distribution}")
+changelog_top_entry("${CPACK_CIRCLE_AREA_SOURCE_DIR}/packaging/changelog" version refusal)
+if(refusal)
+  message(FATAL_ERROR "${refusal}")
+endif()
 set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 
 # A .zip stores its members' times as local time: in UTC, every builder
@@ -34,13 +36,26 @@ if(CPACK_GENERATOR MATCHES "^(DEB|ZIP)$")
   endif()
 endif()
 
-# The Debian-only files (the lintian override, the copyright file in
-# Debian's format) are installed into the .deb alone, and there in place
-# of the plain licence file, which Debian wants inside the copyright file.
+# The .deb's components (install-rules.cmake): in the static .deb, the
+# Debian-only files (the lintian override, the copyright file in Debian's
+# format) in place of the plain licence, which Debian wants inside the
+# copyright file; in a dynamic build's, the plain licence.
 if(CPACK_GENERATOR STREQUAL "DEB")
-  set(CPACK_INSTALL_CMAKE_PROJECTS
-      "${CPACK_CIRCLE_AREA_BINARY_DIR};circle_area;Unspecified;/"
-      "${CPACK_CIRCLE_AREA_BINARY_DIR};circle_area;debian;/")
+  set(CPACK_INSTALL_CMAKE_PROJECTS "")
+  foreach(component IN LISTS CPACK_CIRCLE_AREA_DEB_COMPONENTS)
+    list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_CIRCLE_AREA_BINARY_DIR}" circle_area
+         ${component} /)
+  endforeach()
+endif()
+
+# The archives unpack anywhere, so their README and Org example name their
+# folder from where they are unpacked (cmake/installed-docs.cmake); the
+# .deb's, installed with DESTDIR, know their prefix. One cpack run makes
+# several packages, in one process.
+if(CPACK_GENERATOR MATCHES "^(TGZ|ZIP)$")
+  set(ENV{CPACK_CIRCLE_AREA_RELOCATABLE} 1)
+else()
+  unset(ENV{CPACK_CIRCLE_AREA_RELOCATABLE})
 endif()
 
 # The source release is the commit: the staging folder that
@@ -67,8 +82,8 @@ if(CPACK_INSTALLED_DIRECTORIES STREQUAL "${CPACK_CIRCLE_AREA_SOURCE_STAGE};/")
   set(stage "${CPACK_CIRCLE_AREA_SOURCE_STAGE}")
   file(REMOVE_RECURSE "${stage}")
   file(MAKE_DIRECTORY "${stage}")
-  find_program(TAR_PROGRAM tar REQUIRED)
+  find_program(circle_area_TAR_PROGRAM tar REQUIRED)
   execute_process(COMMAND ${git} -c tar.umask=022 archive --format=tar HEAD
-                  COMMAND "${TAR_PROGRAM}" -x -C "${stage}"
+                  COMMAND "${circle_area_TAR_PROGRAM}" -x -C "${stage}"
                   COMMAND_ERROR_IS_FATAL ANY)
 endif()

@@ -26,10 +26,10 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     set(work "${package}.members")
     file(REMOVE_RECURSE "${work}")
     file(MAKE_DIRECTORY "${work}")
-    find_program(TAR_PROGRAM tar REQUIRED)
-    find_program(GZIP_PROGRAM gzip REQUIRED)
+    find_program(circle_area_TAR_PROGRAM tar REQUIRED)
+    find_program(circle_area_GZIP_PROGRAM gzip REQUIRED)
     # -p: the modes as recorded, not as this umask would have them.
-    execute_process(COMMAND "${TAR_PROGRAM}" -xpzf "${package}" -C "${work}"
+    execute_process(COMMAND "${circle_area_TAR_PROGRAM}" -xpzf "${package}" -C "${work}"
                     COMMAND_ERROR_IS_FATAL ANY)
     file(GLOB members RELATIVE "${work}" "${work}/*")
     file(REMOVE "${package}")
@@ -37,9 +37,9 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     # under this umask; --mode gives every folder 0755 and every file 0644,
     # or 0755 where it was executable, as the staged files already are.
     execute_process(
-      COMMAND "${TAR_PROGRAM}" -c --format=gnu --sort=name --owner=root:0 --group=root:0
+      COMMAND "${circle_area_TAR_PROGRAM}" -c --format=gnu --sort=name --owner=root:0 --group=root:0
               --mode=u+rw,go+rX,go-w "--mtime=@${epoch}" -C "${work}" ${members}
-      COMMAND "${GZIP_PROGRAM}" -9n
+      COMMAND "${circle_area_GZIP_PROGRAM}" -9n
       OUTPUT_FILE "${package}"
       COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE "${work}")

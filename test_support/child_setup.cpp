@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "fd.hpp"
@@ -24,6 +26,44 @@ namespace {
   // GCC's warn_unused_result, which _FORTIFY_SOURCE puts on write.)
   [[maybe_unused]] const ssize_t sent = ::write(report_fd, &failure, sizeof failure);
   ::_exit(127);
+}
+
+// Makes target the descriptor fd, kept across exec. dup2 onto itself leaves
+// close-on-exec as it was, and the harness's descriptors all have it: where
+// the test process lacks 1 or 2, its pipe may already hold that number.
+bool move_to(int fd, int target) noexcept
+{
+  if (fd == target) {
+    return ::fcntl(fd, F_SETFD, 0) == 0;
+  }
+  return ::dup2(fd, target) >= 0;
+}
+
+// Reads what the child reported before exec: nothing if the exec succeeded.
+std::optional<ChildFailure> read_child_failure(int fd)
+{
+  ChildFailure failure{};
+  std::size_t got = 0;
+  while (got < sizeof failure) {
+    const ssize_t n = ::read(fd, reinterpret_cast<char*>(&failure) + got, sizeof failure - got);
+    if (n == 0) {
+      break;
+    }
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw_errno("reading the child's start-up report");
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  if (got == 0) {
+    return std::nullopt;
+  }
+  if (got != sizeof failure) {
+    throw std::runtime_error("the child's start-up report was cut short");
+  }
+  return failure;
 }
 
 // Returns whether sigaction took it (errno says why not).
@@ -65,13 +105,15 @@ const char* step_name(Step step)
 [[noreturn]] void exec_child(const Run& run, int out_fd, int err_fd, int report_fd,
                              char* const* argv, char* const* envp, std::vector<sock_filter>& filter)
 {
+  // Standard error first: its pipe is made before the output's, so it holds
+  // number 1 where the test process lacks 0 and 1, never the reverse.
+  if (!move_to(err_fd, STDERR_FILENO)) {
+    fail_in_child(report_fd, Step::redirect_error);
+  }
   if (run.output == Output::closed) {
     ::close(STDOUT_FILENO);
-  } else if (::dup2(out_fd, STDOUT_FILENO) < 0) {
+  } else if (!move_to(out_fd, STDOUT_FILENO)) {
     fail_in_child(report_fd, Step::redirect_output);
-  }
-  if (::dup2(err_fd, STDERR_FILENO) < 0) {
-    fail_in_child(report_fd, Step::redirect_error);
   }
   // A test that blocked, ignored or caught a signal hands none of that on:
   // exec keeps a blocked mask and ignored signals.
@@ -119,30 +161,28 @@ const char* step_name(Step step)
   fail_in_child(report_fd, Step::exec);
 }
 
-std::optional<ChildFailure> read_child_failure(int fd)
+Start await_start(Child& child, int report_fd, bool traced)
 {
-  ChildFailure failure{};
-  std::size_t got = 0;
-  while (got < sizeof failure) {
-    const ssize_t n = ::read(fd, reinterpret_cast<char*>(&failure) + got, sizeof failure - got);
-    if (n == 0) {
+  Start start;
+  while (traced) {
+    start.wstatus = child.wait();
+    if (start.wstatus < 0) {
+      throw_errno("waitpid");
+    }
+    // The exec's stop is the first for SIGTRAP.
+    if (!WIFSTOPPED(start.wstatus) || WSTOPSIG(start.wstatus) == SIGTRAP) {
       break;
     }
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw_errno("reading the child's start-up report");
+    // The request's data argument, a pointer by its type, is the signal.
+    void* const signal =
+        reinterpret_cast<void*>(WSTOPSIG(start.wstatus));  // NOLINT(performance-no-int-to-ptr)
+    // A child that the watchdog has just killed refuses it; its end follows.
+    if (::ptrace(PTRACE_CONT, child.pid(), nullptr, signal) != 0 && errno != ESRCH) {
+      throw_errno("PTRACE_CONT");
     }
-    got += static_cast<std::size_t>(n);
   }
-  if (got == 0) {
-    return std::nullopt;
-  }
-  if (got != sizeof failure) {
-    throw std::runtime_error("the child's start-up report was cut short");
-  }
-  return failure;
+  start.failure = read_child_failure(report_fd);
+  return start;
 }
 
 }  // namespace test_support

@@ -1,13 +1,14 @@
 #pragma once
 
-// The child's set-up between fork and exec, and the report of a step that
-// failed there.
+// The child's set-up between fork and exec, the report of a step that
+// failed there, and the parent's wait for the start.
 
 #include <optional>
 #include <vector>
 
 #include <linux/filter.h>
 
+#include "child.hpp"
 #include "process.hpp"
 
 namespace test_support {
@@ -41,7 +42,16 @@ struct ChildFailure {
                              char* const* argv, char* const* envp,
                              std::vector<sock_filter>& filter);
 
-// Reads what the child reported before exec: nothing if the exec succeeded.
-std::optional<ChildFailure> read_child_failure(int fd);
+struct Start {
+  std::optional<ChildFailure> failure{};  // nothing if the exec succeeded
+  int wstatus = 0;                        // traced: at its stop at exec, or at its end if first
+};
+
+// Waits until the child has executed the program or failed to, and reads
+// what it reported from report_fd. A traced child (Run::cut_writes_to) is
+// first followed to its stop at exec, and each signal that stops it before
+// is handed on: a tracee stops even for a signal that it ignores, and until
+// it is let go, its report stays open.
+Start await_start(Child& child, int report_fd, bool traced);
 
 }  // namespace test_support

@@ -68,8 +68,11 @@ std::vector<sock_filter> fault_filter(const std::vector<SyscallFault>& faults)
   constexpr std::uint16_t load = BPF_LD | BPF_W | BPF_ABS;
   constexpr std::uint16_t ret = BPF_RET | BPF_K;
 
-  std::vector<sock_filter> program{statement(load, arch), jump_unless(audit_arch, 0)};
-  const std::size_t arch_check = program.size() - 1;
+  // A system call of another architecture's numbering is let through at
+  // once: a jump over all the faults would outgrow a jump's 8 bits.
+  std::vector<sock_filter> program{statement(load, arch),
+                                   sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 1, 0, audit_arch},
+                                   statement(ret, SECCOMP_RET_ALLOW)};
   for (const SyscallFault& fault : faults) {
     if (fault.call == Syscall::poll && fault.fd) {
       throw std::invalid_argument("poll has no descriptor argument to match");
@@ -88,8 +91,6 @@ std::vector<sock_filter> fault_filter(const std::vector<SyscallFault>& faults)
       program.push_back(statement(ret, result));
     }
   }
-  // A system call of another architecture's numbering is let through.
-  program[arch_check].jf = static_cast<std::uint8_t>(program.size() - arch_check - 1);
   program.push_back(statement(ret, SECCOMP_RET_ALLOW));
   return program;
 }

@@ -54,8 +54,14 @@ void expect_whole_under_short_writes(const std::string& program, const std::stri
 
 void expect_waits_for_full_pipe(const std::string& program, const std::string& expected)
 {
-  const Outcome outcome =
-      test_support::run(Run{.program = program, .output = Output::full_nonblocking_pipe});
+  expect_waits_for_full_pipe(Run{.program = program}, expected);
+}
+
+void expect_waits_for_full_pipe(Run run, const std::string& expected)
+{
+  run.output = Output::full_nonblocking_pipe;
+  const std::string& program = run.program;
+  const Outcome outcome = test_support::run(run);
 
   ASSERT_FALSE(outcome.timed_out) << program << " hung";
   EXPECT_FALSE(outcome.cleared_nonblocking)
@@ -77,6 +83,14 @@ FaultCase failed_wait_case(std::string message)
                    .message = std::move(message)};
 }
 
+FaultCase write_takes_nothing_case(std::string message)
+{
+  return FaultCase{.name = "write_takes_nothing",
+                   .run = {.output = Output::file,
+                           .syscall_faults = {{.call = Syscall::write, .fd = 1, .error = 0}}},
+                   .message = std::move(message)};
+}
+
 FaultCase failed_close_case(std::string message, std::string output)
 {
   return FaultCase{.name = "close_fails",
@@ -95,6 +109,10 @@ std::vector<FaultCase> unwritable_output_cases(const std::string& prefix)
                 .message = failed + "No space left on device\n"},
       FaultCase{.name = "closed",
                 .run = {.output = Output::closed},
+                .message = failed + "Bad file descriptor\n"},
+      // Never writable: the failure must come at once, not after a wait.
+      FaultCase{.name = "read_end_of_pipe",
+                .run = {.output = Output::pipe_read_end},
                 .message = failed + "Bad file descriptor\n"},
       FaultCase{.name = "broken_pipe",
                 .run = {.output = Output::broken_pipe, .ignore_sigpipe = true},

@@ -30,16 +30,21 @@ struct FaultCase {
 void expect_fault(const std::string& program, const FaultCase& c);
 
 // The cases every program must meet: standard output on /dev/full, closed,
-// a pipe whose reader is gone (SIGPIPE ignored, and at its default), a file
-// past the file-size limit (SIGXFSZ at its default), and a failed write
-// followed by a failed close. Each message is prefix, "write error: " and
-// the system's reason.
+// the read end of a pipe, a pipe whose reader is gone (SIGPIPE ignored, and
+// at its default), a file past the file-size limit (SIGXFSZ at its
+// default), and a failed write followed by a failed close. Each message is
+// prefix, "write error: " and the system's reason.
 std::vector<FaultCase> unwritable_output_cases(const std::string& prefix);
 
 // Standard output in a regular file whose writes fail with EAGAIN, as a full
 // non-blocking one's do, while every wait for room fails with ENOMEM: the
 // program must fail with message, not hang or drop the output unreported.
 FaultCase failed_wait_case(std::string message);
+
+// Standard output in a regular file whose writes take nothing and report no
+// error (a faulty FUSE file system): the program must fail with message,
+// not spin or count it as progress.
+FaultCase write_takes_nothing_case(std::string message);
 
 // Standard output in a regular file whose close fails with EIO, as one on NFS
 // or under a disk quota may when an earlier write is lost: all of output
@@ -58,6 +63,10 @@ void expect_whole_under_short_writes(const std::string& program, const std::stri
 // seen waiting and that expected arrives whole, with status 0 and nothing on
 // standard error.
 void expect_waits_for_full_pipe(const std::string& program, const std::string& expected);
+
+// The same for run, a program with its arguments and environment, whose
+// standard output is made such a pipe.
+void expect_waits_for_full_pipe(Run run, const std::string& expected);
 
 inline std::string fault_name(const testing::TestParamInfo<FaultCase>& info)
 {

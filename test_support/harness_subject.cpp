@@ -1,6 +1,8 @@
 // The program that the harness's own tests start, in the states that the
 // harness must tell apart. Its one argument names what it does:
 //   hang            sleeps for ever, writing nothing (for ever is 20 s)
+//   hang_closed     closes standard output and error, then does what hang
+//                   does: its pipes end long before it does
 //   exit_at_once    exits with status 0, writing nothing
 //   block_output    makes standard output blocking and writes a line to
 //                   it, instead of waiting for room
@@ -9,6 +11,9 @@
 //   say_then_write  writes a line to standard error, then does what
 //                   write_once does: on a broken pipe, a program that talks
 //                   before it dies of SIGPIPE
+//   foreign_getpid  on x86-64, calls getpid by the 32-bit x86 numbering
+//                   (int 0x80) and writes "foreign getpid: same" on standard
+//                   error if it returned this pid, or what it returned
 
 #include <array>
 #include <cstdio>
@@ -41,6 +46,25 @@ int main(int argc, char** argv)
   if (mode == "hang") {
     sleep_for_ever();
   }
+  if (mode == "hang_closed") {
+    ::close(STDOUT_FILENO);
+    ::close(STDERR_FILENO);
+    sleep_for_ever();
+  }
+#if defined(__x86_64__)
+  if (mode == "foreign_getpid") {
+    // 20 is getpid in the 32-bit table; a seccomp filter sees this call
+    // with the architecture AUDIT_ARCH_I386.
+    long result = 20;
+    asm volatile("int $0x80" : "+a"(result) : : "r8", "r9", "r10", "r11", "memory");
+    if (result == static_cast<long>(::getpid())) {
+      std::fputs("foreign getpid: same\n", stderr);
+    } else {
+      std::fprintf(stderr, "foreign getpid: %ld\n", result);
+    }
+    return 0;
+  }
+#endif
   if (mode == "exit_at_once") {
     return 0;
   }
@@ -64,7 +88,8 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "wrote %zd\n", written);
     return 0;
   }
-  std::fputs("harness_subject: hang, exit_at_once, block_output, write_once or say_then_write\n",
+  std::fputs("harness_subject: hang, hang_closed, exit_at_once, block_output, write_once, "
+             "say_then_write or foreign_getpid\n",
              stderr);
   return 2;
 }

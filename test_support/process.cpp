@@ -1,15 +1,14 @@
 // run() itself: the child's output and its end, from fork to the outcome.
 // Its parts live beside it: the seccomp fault filter (fault_filter), the
-// set-up between fork and exec (child_setup), the child and its reaping
-// (child), what /proc shows of it (child_state), and the ptrace write
-// cutter with its watchdog (write_cutter).
+// set-up between fork and exec (child_setup), the child, its reaping and
+// its watchdog (child), what /proc shows of it (child_state), and the ptrace
+// write cutter (write_cutter).
 
 #include "process.hpp"
 
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <fstream>
@@ -17,9 +16,11 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "child.hpp"
@@ -114,9 +115,13 @@ std::vector<std::string> child_environment(const Run& run)
     });
     variables.emplace_back("LSAN_OPTIONS=detect_leaks=0");
   }
-#else
-  static_cast<void>(run);
 #endif
+  for (const std::string& entry : run.environment) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(variables,
+                  [&](const std::string& variable) { return variable.starts_with(name); });
+    variables.push_back(entry);
+  }
   return variables;
 }
 
@@ -193,6 +198,7 @@ Outcome run(const Run& run)
   open_pipe(err);
   open_pipe(report);
   Fd full;
+  Fd held_writer;
   std::optional<TempFile> file;
   int child_out = -1;
   std::size_t filler = 0;
@@ -209,6 +215,10 @@ Outcome run(const Run& run)
     open_pipe(out);
     child_out = out.write.get();
     filler = fill_nonblocking(child_out);
+    break;
+  case Output::pipe_read_end:
+    open_pipe(out);
+    child_out = out.read.get();
     break;
   case Output::dev_full:
     full = Fd(::open("/dev/full", O_WRONLY | O_CLOEXEC));
@@ -235,45 +245,56 @@ Outcome run(const Run& run)
   }
   Child child(pid);
   // The parent keeps only the read ends, so that the pipes reach end of
-  // file when the child is done.
+  // file when the child is done; of a pipe that the child was given to read
+  // from, it keeps the write end alone, till the run is over.
+  if (run.output == Output::pipe_read_end) {
+    held_writer = std::move(out.write);
+    out.read.reset();
+  }
   out.write.reset();
   err.write.reset();
   report.write.reset();
   full.reset();
 
-  if (const auto failure = read_child_failure(report.read.get())) {
-    throw std::system_error(failure->error, std::generic_category(),
-                            "starting " + run.program + ": " + step_name(failure->step));
+  // Every wait from here on ends by the deadline: the kill ends the child,
+  // and with it the wait for its end and for its pipes, unless something
+  // that it left behind holds them.
+  Watchdog watchdog(pid, deadline);
+  const Start start = await_start(child, report.read.get(), run.cut_writes_to.has_value());
+  if (start.failure) {
+    throw std::system_error(start.failure->error, std::generic_category(),
+                            "starting " + run.program + ": " + step_name(start.failure->step));
   }
   Outcome outcome;
-  int wstatus = 0;
+  int wstatus = start.wstatus;
+  bool drained = false;
   if (run.cut_writes_to) {
-    Watchdog watchdog(pid, deadline);
-    wstatus = trace_writes(child, *run.cut_writes_to, outcome);
-    outcome.timed_out = watchdog.disarm();
-    // The child is gone: standard error holds all it will.
-    static_cast<void>(drain(out.read.get(), err.read.get(), outcome, deadline));
+    // Not stopped: killed before it ran.
+    if (WIFSTOPPED(wstatus)) {
+      wstatus = trace_writes(child, *run.cut_writes_to, outcome);
+    }
   } else {
     if (run.output == Output::full_nonblocking_pipe) {
       const ChildState state = await_wait_for_room(pid, deadline);
       outcome.waited_for_room = state == ChildState::waiting_for_room;
       outcome.cleared_nonblocking = state == ChildState::output_made_blocking;
     }
-    if (!drain(out.read.get(), err.read.get(), outcome, deadline)) {
-      outcome.timed_out = true;
-      ::kill(pid, SIGKILL);
-    }
+    drained = drain(out.read.get(), err.read.get(), outcome, deadline);
     wstatus = child.wait();
     if (wstatus < 0) {
       throw_errno("waitpid");
     }
-    if (outcome.timed_out) {
-      // What it wrote before it was killed, and the filler of a full pipe
-      // that it never waited on, up to the pipes' ends, which its death
-      // brings: a timeout is reported as one, never as a filler cut short.
-      static_cast<void>(drain(out.read.get(), err.read.get(), outcome,
-                              std::chrono::steady_clock::now() + std::chrono::seconds(5)));
-    }
+  }
+  // From the child's end, not from the kill: one that ended on its own at
+  // the deadline did not time out.
+  outcome.timed_out = watchdog.timed_out(wstatus);
+  // The rest of what it wrote, and the filler of a full pipe that it never
+  // waited on, up to the pipes' ends, which its end brings: a timeout is
+  // reported as one, never as a filler cut short. Output that a process it
+  // left holds open even then is a timeout too.
+  if (!drained && !drain(out.read.get(), err.read.get(), outcome,
+                         std::chrono::steady_clock::now() + std::chrono::seconds(5))) {
+    outcome.timed_out = true;
   }
   outcome.exited = WIFEXITED(wstatus);
   outcome.status = outcome.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);

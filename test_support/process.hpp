@@ -21,6 +21,10 @@ enum class Output {
   // once the child is seen waiting for room (or is gone): it must wait, not
   // give up.
   full_nonblocking_pipe,
+  // The read end of a pipe whose write end this process holds until the
+  // child is gone, as a shell's `sleep 3 | prog >&0` does: every write
+  // fails with EBADF, and a wait for room never ends.
+  pipe_read_end,
 };
 
 // A system call that a seccomp filter, installed in the child just before
@@ -54,6 +58,9 @@ bool can_cut_writes();
 struct Run {
   std::string program{};
   std::vector<std::string> args{};
+  // NAME=value entries for the child's environment, each in place of any
+  // that it would inherit under that name.
+  std::vector<std::string> environment{};
   Output output = Output::captured;
   // SIGPIPE ignored in the child, so that writing to a broken pipe fails
   // with EPIPE instead of killing it; otherwise it has its default action.
@@ -78,9 +85,11 @@ struct Run {
 };
 
 struct Outcome {
-  bool exited = false;     // false: ended by a signal
-  int status = -1;         // the exit status, or the signal number
-  bool timed_out = false;  // killed for running past its timeout
+  bool exited = false;  // false: ended by a signal
+  int status = -1;      // the exit status, or the signal number
+  // Killed for running past its timeout (or its output held open past it by
+  // a process it left): judged by how it ended, not by the kill.
+  bool timed_out = false;
   // For Output::full_nonblocking_pipe: seen waiting for room before the pipe
   // was read, that is asleep in poll(2) or ppoll(2) with its standard output
   // among the descriptors, for POLLOUT. Asleep anywhere else is not waiting.

@@ -1,6 +1,7 @@
 // The harness's run() and its child: what it reports when a child cannot be
 // started, the state that a child starts in, whatever the test process has,
-// a timeout, a child that ends at once, and a child reaped once. What /proc
+// a timeout, a child that ends at once, a child reaped once, and the
+// watchdog's verdict on a child that ended at its deadline. What /proc
 // shows of a child, the write cutter and expect_fault have tests of their
 // own beside them.
 
@@ -9,9 +10,15 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <exception>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,30 +77,74 @@ TEST(Process, ChildStartsWithDefaultSignalState)
 
 // A child past its timeout is killed and reaped, and the caller learns that
 // it timed out, soon after the timeout and from no other error: with its
-// output captured, and on a full pipe that it never waited on. (A traced
-// child's timeout is the write cutter's: see write_cutter_test.cpp.)
+// output captured, on a full pipe that it never waited on, and with its
+// pipes closed long before it ends, which leaves only the wait for its end.
+// (A traced child's timeout is the write cutter's: see write_cutter_test.cpp.)
 TEST(Process, ChildPastItsTimeoutIsKilledAndReportedAsTimedOut)
 {
-  for (const Output output : {Output::captured, Output::full_nonblocking_pipe}) {
+  struct Case {
+    const char* mode;
+    Output output;
+  };
+  for (const Case c : {Case{"hang", Output::captured}, Case{"hang", Output::full_nonblocking_pipe},
+                       Case{"hang_closed", Output::captured}}) {
     const auto start = std::chrono::steady_clock::now();
     const auto outcome =
         test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
-                                            .args = {"hang"},
-                                            .output = output,
+                                            .args = {c.mode},
+                                            .output = c.output,
                                             .timeout = std::chrono::milliseconds(100)});
     const auto taken = std::chrono::steady_clock::now() - start;
-    EXPECT_TRUE(outcome.timed_out);
-    EXPECT_FALSE(outcome.exited) << "exit status " << outcome.status;
-    EXPECT_EQ(outcome.status, SIGKILL);
+    EXPECT_TRUE(outcome.timed_out) << c.mode;
+    EXPECT_FALSE(outcome.exited) << c.mode << ": exit status " << outcome.status;
+    EXPECT_EQ(outcome.status, SIGKILL) << c.mode;
     // Under an emulator a sleep of any kind may be the emulator's poll.
     if (!test_support::runs_under_emulator()) {
-      EXPECT_FALSE(outcome.waited_for_room);
+      EXPECT_FALSE(outcome.waited_for_room) << c.mode;
     }
     // A bound on how late, not a measure of speed: a harness that forgot to
     // kill would wait until the child's own alarm ends it, after 20 s.
-    EXPECT_LT(taken, std::chrono::seconds(15));
+    EXPECT_LT(taken, std::chrono::seconds(15)) << c.mode;
     expect_no_child_left();
   }
+}
+
+// The child's standard output and error are its own whichever descriptors
+// the test process lacks: its pipes may then take the numbers 1 and 2, which
+// the child must keep across exec (dup2 onto itself keeps close-on-exec), and
+// standard error must not land on the pipe that became standard output.
+TEST(Process, ChildOutputArrivesWhateverStandardDescriptorsTheTestLacks)
+{
+  for (const std::vector<int>& missing : std::vector<std::vector<int>>{{1, 2}, {0, 1, 2}}) {
+    std::string name;
+    std::vector<std::pair<int, int>> saved;
+    for (const int fd : missing) {
+      name += std::to_string(fd) + " ";
+      saved.emplace_back(fd, ::fcntl(fd, F_DUPFD_CLOEXEC, 10));
+      ::close(fd);
+    }
+    std::optional<test_support::Outcome> outcome;
+    std::string error;
+    try {
+      outcome = test_support::run(
+          test_support::Run{.program = HARNESS_SUBJECT, .args = {"say_then_write"}});
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    // Back before any failure is printed.
+    for (const auto& [fd, copy] : saved) {
+      if (copy >= 0) {
+        ::dup2(copy, fd);
+        ::close(copy);
+      }
+    }
+    ASSERT_TRUE(outcome) << "without " << name << ": " << error;
+    EXPECT_TRUE(outcome->exited && outcome->status == 0)
+        << "without " << name << ": status " << outcome->status;
+    EXPECT_EQ(outcome->out, std::string(64, 'x')) << "without " << name;
+    EXPECT_EQ(outcome->err, "about to write\nwrote 64\n") << "without " << name;
+  }
+  expect_no_child_left();
 }
 
 // A child that ends before it writes, on a full pipe, is gone from its first
@@ -154,6 +205,41 @@ TEST(Process, ChildIsReapedByTheWaitThatSeesItsEnd)
     EXPECT_EQ(ending.signal != 0 ? WIFSIGNALED(wstatus) : WIFEXITED(wstatus), true)
         << ending.name << ": wait status " << wstatus;
     EXPECT_TRUE(child.reaped()) << ending.name << ": ended, but not marked reaped";
+  }
+  expect_no_child_left();
+}
+
+// The watchdog's kill is a timeout only where it ended the child: a child
+// that ended on its own is a zombie that the kill still reaches, and its
+// status says it exited.
+TEST(Process, WatchdogTimesOutOnlyAChildThatItsKillEnded)
+{
+  struct Case {
+    const char* name;
+    bool ends_on_its_own;
+  };
+  for (const Case c : {Case{"still running", false}, Case{"a zombie at the deadline", true}}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0) << "fork";
+    if (pid == 0) {
+      while (!c.ends_on_its_own) {
+        ::pause();
+      }
+      ::_exit(0);
+    }
+    test_support::Child child(pid);
+    if (c.ends_on_its_own) {
+      siginfo_t info{};
+      ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0)
+          << "ended, left unreaped";
+    }
+    test_support::Watchdog watchdog(pid, std::chrono::steady_clock::now());
+    while (!watchdog.fired()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const int wstatus = child.wait();
+    EXPECT_EQ(watchdog.timed_out(wstatus), !c.ends_on_its_own)
+        << c.name << ": wait status " << wstatus;
   }
   expect_no_child_left();
 }

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "fd.hpp"
+
 namespace test_support {
 namespace {
 
@@ -47,44 +49,10 @@ void set_write_count(pid_t pid, std::size_t count)
 
 }  // namespace
 
-Watchdog::Watchdog(pid_t pid, std::chrono::steady_clock::time_point deadline)
-    : pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)))
-{
-  if (pidfd_.get() < 0) {
-    throw_errno("pidfd_open");
-  }
-  thread_ = std::thread([this, deadline] {
-    std::unique_lock lock(mutex_);
-    if (!disarmed_changed_.wait_until(lock, deadline, [this] { return disarmed_; })) {
-      fired_ = true;
-      static_cast<void>(::syscall(SYS_pidfd_send_signal, pidfd_.get(), SIGKILL, nullptr, 0));
-    }
-  });
-}
-
-bool Watchdog::disarm()
-{
-  {
-    const std::lock_guard lock(mutex_);
-    disarmed_ = true;
-  }
-  disarmed_changed_.notify_one();
-  if (thread_.joinable()) {
-    thread_.join();
-  }
-  return fired_;
-}
-
 int trace_writes(Child& child, std::size_t cut, Outcome& outcome)
 {
   const pid_t pid = child.pid();
-  int wstatus = child.wait();
-  if (wstatus < 0) {
-    throw_errno("waitpid");
-  }
-  if (!WIFSTOPPED(wstatus)) {
-    return wstatus;  // killed at its deadline before it ran
-  }
+  int wstatus = 0;
   if (::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
     throw_errno("PTRACE_SETOPTIONS");
   }

@@ -1,13 +1,21 @@
 // The write cutter: a cut write is short in the kernel, the traced child's
-// signals still reach it, and its timeout is reported as one.
+// signals still reach it, before its exec too, and its timeout is reported
+// as one.
 
 #include "write_cutter.hpp"
 
 #include <chrono>
 #include <csignal>
 
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "child.hpp"
+#include "child_setup.hpp"
+#include "fd.hpp"
 #include "no_child_left.hpp"
 #include "process.hpp"
 
@@ -71,6 +79,37 @@ TEST_F(WriteCutter, ChildPastItsTimeoutIsReportedAsTimedOut)
   EXPECT_TRUE(outcome.timed_out);
   EXPECT_FALSE(outcome.exited) << "exit status " << outcome.status;
   EXPECT_EQ(outcome.status, SIGKILL);
+}
+
+// A signal that reaches the traced child between its request to be traced
+// and its exec stops it there, even one that it ignores (SIGWINCH): the start
+// hands it on and waits for the exec's stop, instead of waiting for a report
+// that the stopped child never ends. (The watchdog bounds a start that waits
+// wrongly: its kill ends the report, and the child's status shows it.)
+TEST_F(WriteCutter, SignalBeforeExecIsHandedOn)
+{
+  test_support::Pipe report;
+  test_support::open_pipe(report);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0) << "fork";
+  if (pid == 0) {
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 && ::raise(SIGWINCH) == 0) {
+      ::execl(HARNESS_SUBJECT, HARNESS_SUBJECT, "exit_at_once", nullptr);
+    }
+    ::_exit(127);
+  }
+  test_support::Child child(pid);
+  report.write.reset();
+  test_support::Watchdog watchdog(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  const test_support::Start start = test_support::await_start(child, report.read.get(), true);
+  EXPECT_FALSE(start.failure);
+  ASSERT_TRUE(WIFSTOPPED(start.wstatus) && WSTOPSIG(start.wstatus) == SIGTRAP)
+      << "wait status " << start.wstatus;
+  // Untraced from here, as a sanitizer's leak check needs.
+  ASSERT_EQ(::ptrace(PTRACE_DETACH, pid, nullptr, nullptr), 0);
+  const int wstatus = child.wait();
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "wait status " << wstatus;
+  EXPECT_FALSE(watchdog.timed_out(wstatus));
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ if(cross_qemu)
   # By its full path, since the process tests start it with execv. -L gives
   # the dynamically linked test programs the target's loader and libraries,
   # without any machine-wide binfmt registration.
-  find_program(QEMU_PROGRAM ${cross_qemu})
-  if(NOT QEMU_PROGRAM)
+  find_program(circle_area_QEMU_PROGRAM ${cross_qemu})
+  if(NOT circle_area_QEMU_PROGRAM)
     message(FATAL_ERROR "${cross_qemu} not found: install Debian's qemu-user")
   endif()
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${QEMU_PROGRAM}" -L /usr/${cross_triple})
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${circle_area_QEMU_PROGRAM}" -L /usr/${cross_triple})
 endif()

@@ -22,13 +22,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Through env(1), not cmake -E env: CMake puts /dev/null in place of a closed
 # standard output, which would hide the program's failure to write it.
 # Without Wine there is no emulator, and the tests that need one say so.
-find_program(WINE_PROGRAM wine)
-find_program(ENV_PROGRAM env)
-if(WINE_PROGRAM AND ENV_PROGRAM)
+find_program(circle_area_WINE_PROGRAM wine)
+find_program(circle_area_ENV_PROGRAM env)
+if(circle_area_WINE_PROGRAM AND circle_area_ENV_PROGRAM)
   set(wine_home "${CMAKE_BINARY_DIR}/wine-home")
   set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" WINEARCH=win32 WINEDEBUG=-all
                "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=" "HOME=${wine_home}"
                "XDG_CONFIG_HOME=${wine_home}/.config" "XDG_DATA_HOME=${wine_home}/.local/share"
                "XDG_CACHE_HOME=${wine_home}/.cache")
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ENV_PROGRAM} ${wine_env} ${WINE_PROGRAM})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${circle_area_ENV_PROGRAM} ${wine_env} ${circle_area_WINE_PROGRAM})
 endif()
