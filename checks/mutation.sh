@@ -266,7 +266,7 @@ verdict_of() {
     echo survived
   elif ! build; then
     echo stillborn
-  elif ! run_ctest "$w" 900 --preset "$preset" -j1 >>"$log" 2>&1; then
+  elif ! run_ctest "$w" 900 --preset "$preset" -j1 --stop-on-failure >>"$log" 2>&1; then
     echo killed
   else
     echo survived

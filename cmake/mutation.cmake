@@ -20,12 +20,15 @@ add_custom_target(circle_area_mutation
   USES_TERMINAL
   VERBATIM)
 
-# The harness, judged by the whole suite.
+# The harness, judged first by the tests that use it, and a survivor by
+# the whole suite.
 file(GLOB mutation_harness_sources RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
      "${PROJECT_SOURCE_DIR}/test_support/*.cpp" "${PROJECT_SOURCE_DIR}/test_support/*.hpp")
 list(FILTER mutation_harness_sources EXCLUDE REGEX "_test\\.cpp$")
 add_custom_target(circle_area_mutation_harness
-  COMMAND ${mutation_runner} "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/mutation-harness"
+  COMMAND ${mutation_runner}
+          --select "test_support/=^(test_support|circle_area|hello)\\.=circle_area_test_support_tests=circle_area_test_support_tests,circle_area_harness_subject,circle_area_process_tests,circle_area_hello_process_tests"
+          "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/mutation-harness"
           "${PROJECT_SOURCE_DIR}/checks/mutation-equivalents/harness.tsv" ${mutation_harness_sources}
   COMMENT "Mutating the harness"
   USES_TERMINAL
