@@ -299,7 +299,7 @@ echo "mutation: the unmutated trees pass ($((SECONDS - started)) s)"
 judge() {
   local w=$1 id file from to by rebuild verdict log switch
   switch=$run/w$w/circle_area_mutant
-  while IFS=$'\t' read -r id file from to by rebuild; do
+  while IFS=$'\t' read -r id file from to rebuild by; do
     [ $((id % workers)) -eq "$w" ] || continue
     log=$run/w$w/mutant-$id.log
     if [ "$rebuild" = switched ]; then
@@ -317,7 +317,7 @@ judge() {
     fi
   done <"$run/mutants.tsv"
   # The rebuilt ones, and those the switch could not judge whole.
-  while IFS=$'\t' read -r id file from to by rebuild; do
+  while IFS=$'\t' read -r id file from to rebuild by; do
     [ $((id % workers)) -eq "$w" ] || continue
     verdict=$(awk -F '\t' -v id="$id" '$1 == id { print $2 }' "$run/w$w/switched.tsv" 2>/dev/null || true)
     if [ "$rebuild" = switched ] && [ "$verdict" != unsure ]; then
@@ -339,13 +339,14 @@ judge() {
     [ "$verdict" = survived ] || [ "$verdict" = stillborn ] || rm -f "$log"
   done <"$run/mutants.tsv"
 }
-# The mutants as the workers read them, and each file's schemata kept
-# aside to be put back.
+# The mutants as the workers read them, the replacement last (read keeps
+# an empty last field; tabs in a row elsewhere would run together), and
+# each file's schemata kept aside to be put back.
 jq -r --slurpfile rebuilt "$demoted" \
-  '[.id, .file, .from, .to, .by, (if .const or (.id as $i | $rebuilt | index($i)) then "rebuilt" else "switched" end)] | @tsv' \
+  '[.id, .file, .from, .to, (if .const or (.id as $i | $rebuilt | index($i)) then "rebuilt" else "switched" end), .by] | @tsv' \
   "$mutants" >"$run/mutants.tsv"
 for f in "${files[@]}"; do cp "$(tree 0)/$f" "$(tree 0)/$f.schema"; done
-echo "mutation: $(grep -c 'switched$' "$run/mutants.tsv") mutants behind the switch"
+echo "mutation: $(cut -f5 "$run/mutants.tsv" | grep -c '^switched$') mutants behind the switch"
 pids=()
 for ((w = 0; w < workers; w++)); do
   judge "$w" &
