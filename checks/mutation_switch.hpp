@@ -44,7 +44,13 @@ inline int mutant() noexcept
 
 }  // namespace circle_area_mutation
 
-inline bool circle_area_mutant_on(int id) noexcept { return circle_area_mutation::mutant() == id; }
+inline bool circle_area_mutant_on(int id) noexcept
+{
+  return circle_area_mutation::mutant() == id;
+}
 #else
-inline bool circle_area_mutant_on(int /*id*/) noexcept { return false; }
+inline bool circle_area_mutant_on(int /*id*/) noexcept
+{
+  return false;
+}
 #endif
