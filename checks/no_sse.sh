@@ -43,4 +43,6 @@ if [ "${#failures[@]}" -gt 0 ]; then
   fail "$bad of $total instructions read use SSE or MMX, which an i686 processor may lack:" \
     "$(printf '\n%s' "${failures[@]}")"
 fi
-echo "$total instructions read in $# files: none uses SSE or MMX"
+files="files"
+[ $# -gt 1 ] || files="file"
+echo "$total instructions read in $# $files: none uses SSE or MMX"

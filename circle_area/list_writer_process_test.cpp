@@ -65,6 +65,13 @@ TEST_F(ListWriterDeathTest, StandardLibraryStopsASpanCutPastItsEnd)
       },
       "");
 #else
+  // CI builds every tree that runs this test with the assertions: there a
+  // tree without them has lost its flags.
+  const char* const required = std::getenv("REQUIRE_OPTIONAL_TESTS");
+  if (required != nullptr && *required != '\0') {
+    FAIL() << "this tree is not built with the standard library's assertions "
+              "(circle_area_STD_ASSERTIONS_EXPECTED is off), and REQUIRE_OPTIONAL_TESTS is set";
+  }
   GTEST_SKIP() << "this tree is not built with the standard library's assertions "
                   "(circle_area_STD_ASSERTIONS_EXPECTED is off)";
 #endif

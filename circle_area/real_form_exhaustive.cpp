@@ -26,7 +26,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -97,6 +99,36 @@ Wide product(uint128 a, std::uint64_t b)
   const uint128 low = uint128{static_cast<std::uint64_t>(a)} * b;
   const uint128 high = (a >> 64) * b + (low >> 64);
   return {static_cast<std::uint64_t>(high >> 64), (high << 64) | static_cast<std::uint64_t>(low)};
+}
+
+// What the scaled judgement below does with numbers of 192 bits: sums,
+// differences and multiples of results that stay within them, and compares.
+Wide operator+(const Wide& a, const Wide& b)
+{
+  const uint128 low = a.low + b.low;
+  return {a.high + b.high + static_cast<std::uint64_t>(low < a.low), low};
+}
+
+Wide operator-(const Wide& a, const Wide& b)
+{
+  return {a.high - b.high - static_cast<std::uint64_t>(a.low < b.low), a.low - b.low};
+}
+
+Wide operator*(const Wide& a, std::uint64_t b)
+{
+  Wide result = product(a.low, b);
+  result.high += a.high * b;
+  return result;
+}
+
+bool operator==(const Wide& a, const Wide& b)
+{
+  return a.high == b.high && a.low == b.low;
+}
+
+bool operator<(const Wide& a, const Wide& b)
+{
+  return a.high != b.high ? a.high < b.high : a.low < b.low;
 }
 
 // x * 2^shift, for a shift that leaves it within 192 bits.
@@ -194,75 +226,191 @@ bool reaches_high(const Interval& interval, int side)
   return side < 0 || (side == 0 && interval.closed);
 }
 
-// Decimals on one grid of 10^power against the float's interval on its grid
-// of 2^g. Where the decimal digits x 10^power lies within 2^5 of the float,
-// above 1e-38 or so, both are scaled to whole numbers of one unit (times
-// 5^|power| and a power of two) below 2^126: the interval's ends once a
-// value, and each decimal by one product, so that every comparison of the
-// judgement is one of 128-bit integers. Elsewhere compare_exactly decides
-// each one alone.
+// The printed decimal on its grid of 10^power and the float's interval on
+// its grid of 2^g, both scaled to whole numbers of one unit (times 5^|power|
+// and a power of two): the float and the interval's ends by a product each,
+// and the printed decimal by another. Its neighbours and the midpoints are
+// then a sum away, so that every judgement on them is a
+// compare of integers. The ends are taken one unit outward where they
+// belong to the interval, so that within it is strictly between them.
+template <typename Number> struct Scaled {
+  Number unit;     // 10^power
+  Number value;    // the float
+  Number low;      // the interval's ends, outward
+  Number high;
+  Number printed;  // the printed decimal
+
+  [[nodiscard]] bool reads_back() const { return low < printed && printed < high; }
+
+  // Cut by one digit, below and above: see fault_but_blanks.
+  [[nodiscard]] bool digit_fewer_reads_back(std::uint64_t cut) const
+  {
+    const Number below = printed - unit * cut;
+    return low < below || below + unit * 10 < high;
+  }
+
+  // Whether no decimal of as many digits lies nearer (see fault_but_blanks),
+  // but for the rival below a single digit above the float, a 9 of the
+  // next digit: then nullopt, for Grid::below_a_power_of_ten.
+  [[nodiscard]] std::optional<bool> nearer(bool odd, bool single) const
+  {
+    if (printed == value) {
+      return true;
+    }
+    const Number twice = value + value;
+    if (printed < value) {
+      // The float lies above: the rival is nearer past the midpoint.
+      const Number past = printed + printed + unit;
+      return twice < past || (past == twice && !odd) || !(printed + unit < high);
+    }
+    if (single) {
+      return std::nullopt;
+    }
+    const Number past = printed + printed - unit;
+    return past < twice || (past == twice && !odd) || !(low < printed - unit);
+  }
+};
+
+// The decimals near a float's interval. Where the printed decimal lies
+// within 2^5 of the float, above 1e-38 or so, the scaled numbers fit in 128
+// bits (below 2^126); below that, down to the least subnormal and 17
+// digits, in 192. Elsewhere compare_exactly decides each judgement alone.
 class Grid {
 public:
   Grid(const Interval& interval, std::uint64_t digits, int power)
-      : interval_(interval), power_(power)
+      : interval_(interval), digits_(digits), power_(power)
   {
     const std::int64_t apart =
         static_cast<std::int64_t>(std::bit_width(digits)) + floor_log2_of_ten_to(power) -
         static_cast<std::int64_t>(std::bit_width(interval.significand)) - 2 - interval.g;
-    scaled_ = power >= -38 && power < static_cast<int>(powers_of_five.size()) && apart >= -4 &&
-              apart <= 4;
-    if (!scaled_) {
+    if (apart < -4 || apart > 4 || power >= static_cast<int>(powers_of_five.size())) {
       return;
     }
-    // x * 10^power against y * 2^g, times 2^-min(power, g) and 5^-power
-    // where power is negative.
-    const auto five = static_cast<std::size_t>(power < 0 ? -power : power);
-    uint128 binary_unit = 1;
-    (power < 0 ? binary_unit : unit_) = powers_of_five[five];
-    if (power < interval.g) {
-      binary_unit <<= interval.g - power;
-    } else {
-      unit_ <<= power - interval.g;
+    const std::uint64_t four_times = 4 * std::uint64_t{interval.significand};
+    const bool closed = interval.closed;
+    if (power >= -38) {
+      // x * 10^power against y * 2^g, times 2^-min(power, g) and 5^-power
+      // where power is negative.
+      const auto five = static_cast<std::size_t>(power < 0 ? -power : power);
+      uint128 binary_unit = 1;
+      Scaled<uint128>& n = narrow_;
+      n.unit = 1;
+      (power < 0 ? binary_unit : n.unit) = powers_of_five[five];
+      if (power < interval.g) {
+        binary_unit <<= interval.g - power;
+      } else {
+        n.unit <<= power - interval.g;
+      }
+      n.value = binary_unit * four_times;
+      n.low = binary_unit * interval.low - closed;
+      n.high = binary_unit * interval.high + closed;
+      n.printed = digits * n.unit;
+      kind_ = Kind::narrow;
+      return;
     }
-    low_ = interval.low * binary_unit;
-    high_ = interval.high * binary_unit;
-    value_ = binary_unit * interval.significand * 4;
+    // x * 2^(power - g) against y * 5^-power. Within 2^5 of a float, below
+    // 2^64 times 10^power, that is at least 2^-155: power is -66 or more,
+    // above g. 5^66 is below 2^154, the float's multiple of it below 2^180.
+    const auto five = static_cast<std::size_t>(-power);
+    const Wide binary_unit =
+        five < powers_of_five.size()
+            ? Wide{0, powers_of_five[five]}
+            : product(powers_of_five[powers_of_five.size() - 1],
+                      static_cast<std::uint64_t>(powers_of_five[five - powers_of_five.size() + 1]));
+    Scaled<Wide>& w = wide_;
+    w.unit = shifted(1, power - interval.g);
+    w.value = binary_unit * four_times;
+    w.low = binary_unit * interval.low - Wide{0, closed};
+    w.high = binary_unit * interval.high + Wide{0, closed};
+    w.printed = shifted(digits, power - interval.g);
+    kind_ = Kind::wide;
   }
+
+  // Calls judge with what answers the judgement's questions here, the
+  // scaled numbers or compare_exactly: reads_back(),
+  // digit_fewer_reads_back(cut) and nearer(odd, single), as Scaled has
+  // them. Decided once, as the questions follow one another.
+  template <typename Judge> const char* judge(Judge judge) const
+  {
+    switch (kind_) {
+    case Kind::narrow:
+      return judge(narrow_);
+    case Kind::wide:
+      return judge(wide_);
+    case Kind::alone:
+      break;
+    }
+    return judge(Alone{*this});
+  }
+
+  // The rival below a single digit above the float: a 9 of the next digit.
+  [[nodiscard]] bool below_a_power_of_ten(bool odd) const
+  {
+    const int power = power_ - 1;
+    const int past =
+        compare_exactly(19, power, 8 * std::uint64_t{interval_.significand}, interval_.g);
+    return (past < 0 || (past == 0 && !odd)) ||
+           !reaches_low(interval_, compare_exactly(9, power, interval_.low, interval_.g));
+  }
+
+private:
+  // The questions answered by compare_exactly, each alone.
+  struct Alone {
+    const Grid& grid;
+
+    [[nodiscard]] bool reads_back() const
+    {
+      return grid.at_or_above_low(grid.digits_) && grid.at_or_below_high(grid.digits_);
+    }
+
+    [[nodiscard]] bool digit_fewer_reads_back(std::uint64_t cut) const
+    {
+      return grid.at_or_above_low(grid.digits_ - cut) ||
+             grid.at_or_below_high(grid.digits_ - cut + 10);
+    }
+
+    [[nodiscard]] std::optional<bool> nearer(bool odd, bool single) const
+    {
+      const std::uint64_t digits = grid.digits_;
+      const int side = grid.against_value(digits, 1);
+      if (side == 0) {
+        return true;
+      }
+      if (side < 0) {
+        const int past = grid.against_value(2 * digits + 1, 2);
+        return (past > 0 || (past == 0 && !odd)) || !grid.at_or_below_high(digits + 1);
+      }
+      if (single) {
+        return std::nullopt;
+      }
+      const int past = grid.against_value(2 * digits - 1, 2);
+      return (past < 0 || (past == 0 && !odd)) || !grid.at_or_above_low(digits - 1);
+    }
+  };
 
   [[nodiscard]] bool at_or_above_low(std::uint64_t x) const
   {
-    if (!scaled_) {
-      return reaches_low(interval_, compare_exactly(x, power_, interval_.low, interval_.g));
-    }
-    return interval_.closed ? x * unit_ >= low_ : x * unit_ > low_;
+    return reaches_low(interval_, compare_exactly(x, power_, interval_.low, interval_.g));
   }
 
   [[nodiscard]] bool at_or_below_high(std::uint64_t x) const
   {
-    if (!scaled_) {
-      return reaches_high(interval_, compare_exactly(x, power_, interval_.high, interval_.g));
-    }
-    return interval_.closed ? x * unit_ <= high_ : x * unit_ < high_;
+    return reaches_high(interval_, compare_exactly(x, power_, interval_.high, interval_.g));
   }
 
   // The sign of x * 10^power less the float, times 1 or 2.
   [[nodiscard]] int against_value(std::uint64_t x, std::uint64_t times) const
   {
-    if (!scaled_) {
-      return compare_exactly(x, power_, times * 4 * interval_.significand, interval_.g);
-    }
-    return sign_of_difference(x * unit_, times * value_);
+    return compare_exactly(x, power_, times * 4 * interval_.significand, interval_.g);
   }
 
-private:
   Interval interval_;
+  std::uint64_t digits_;
   int power_;
-  bool scaled_ = false;
-  // What 10^power and the interval become.
-  uint128 unit_ = 1;
-  uint128 low_ = 0;
-  uint128 high_ = 0;
-  uint128 value_ = 0;
+  enum class Kind : std::uint8_t { alone, narrow, wide };
+  Kind kind_ = Kind::alone;
+  Scaled<uint128> narrow_{};
+  Scaled<Wide> wide_{};
 };
 
 // The decimal a finite real form prints: its significant digits, from the
@@ -307,8 +455,9 @@ constexpr std::array<std::uint64_t, 20> powers_of_ten = [] {
 // characters do.
 const char* take_digits(const char* c, std::uint64_t& number)
 {
-  while (is_digit(*c)) {
-    number = number * 10 + static_cast<std::uint64_t>(*c++ - '0');
+  // One compare a character: below '0' wraps around to above 9.
+  for (unsigned digit = 0; (digit = static_cast<unsigned char>(*c) - unsigned{'0'}) < 10; ++c) {
+    number = number * 10 + digit;
   }
   return c;
 }
@@ -321,10 +470,94 @@ int decimal_length(std::uint64_t n)
   return static_cast<int>(guess) + static_cast<int>(n >= powers_of_ten[guess]);
 }
 
-// Reads "[-]digits.digits[e(+|-)digits]" in one pass, as this runs 2^32
-// times; the counts live in locals, which a store through a char could
-// otherwise alias. The text must be followed by a null, as take_digits
-// needs. Returns what is wrong with the form, or nullptr.
+// The text is read eight characters at a time where it can be, as numbers
+// whose lowest byte is the first character: one character at a time,
+// reading it had cost more than all the rest of the judgement. A text must
+// lie at the start of this much room, a null after it.
+constexpr std::size_t read_room = 32;
+
+constexpr std::uint64_t each_byte(std::uint8_t byte)
+{
+  return 0x0101010101010101ULL * byte;
+}
+
+std::uint64_t load_8(const char* c)
+{
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, c, sizeof bytes);
+  return bytes ^ each_byte('0');
+}
+
+// Of eight characters less '0' each, the top bit of each that is not a
+// digit: a byte above 9, which adding 0x76 to its low seven bits takes past
+// 0x7F (carrying into no other byte), or one with its top bit set already.
+std::uint64_t not_digits(std::uint64_t bytes)
+{
+  return (((bytes & each_byte(0x7F)) + each_byte(0x76)) | bytes) & each_byte(0x80);
+}
+
+// Up to eight digits, one a byte from 0 to 9 less '0', at the low end of
+// bytes, as a number: shifted to the top, with zeros that lead below them,
+// then pairs, fours and all eight summed.
+std::uint64_t digits_at_start(std::uint64_t bytes, int count)
+{
+  bytes = (bytes << (64 - 8 * count)) * 10 + (bytes << (64 - 8 * count) >> 8);
+  const std::uint64_t pairs = 0x000000FF000000FFULL;
+  return (((bytes & pairs) * (100 + (1000000ULL << 32))) +
+          (((bytes >> 16) & pairs) * (1 + (10000ULL << 32)))) >>
+         32;
+}
+
+// The digits of "digits.digits" where the whole part has up to seven and
+// the two parts fit in sixteen characters, as real forms do: into digits,
+// their sizes, and where they end; false, having read nothing, otherwise.
+bool read_short_digits(const char* c, std::uint64_t& digits, int& whole_size,
+                       int& fraction_size, const char*& after)
+{
+  const std::uint64_t first = load_8(c);
+  std::uint64_t marks = not_digits(first);
+  if (marks == 0) {
+    return false;
+  }
+  whole_size = std::countr_zero(marks) / 8;
+  if (whole_size == 0) {
+    return true;
+  }
+  // Past what should be the point (the caller sees whether it is), the next
+  // character that is not a digit.
+  marks &= marks - 1;
+  int end = 0;
+  if (marks != 0) {
+    end = std::countr_zero(marks) / 8;
+  } else if (const std::uint64_t more = not_digits(load_8(c + 8)); more != 0) {
+    end = 8 + std::countr_zero(more) / 8;
+  } else {
+    return false;
+  }
+  fraction_size = end - whole_size - 1;
+  after = c + end;
+  if (fraction_size == 0) {
+    return true;
+  }
+  const char* const fraction = c + whole_size + 1;
+  digits = digits_at_start(first, whole_size);
+  if (fraction_size > 8) {
+    const int head = fraction_size - 8;
+    digits = digits * powers_of_ten[static_cast<std::size_t>(head)] +
+             digits_at_start(load_8(fraction), head);
+    digits = digits * 100000000 + digits_at_start(load_8(fraction + head), 8);
+  } else {
+    digits = digits * powers_of_ten[static_cast<std::size_t>(fraction_size)] +
+             digits_at_start(load_8(fraction), fraction_size);
+  }
+  return true;
+}
+
+// Reads "[-]digits.digits[e(+|-)digits]", as this runs 2^32 times; the
+// counts live in locals, which a store through a char could otherwise
+// alias. The text, of at most real_form_max characters, must lie at the
+// start of read_room bytes, a null after it. Returns what is wrong with the
+// form, or nullptr.
 const char* read_decimal(std::string_view text, Decimal& decimal)
 {
   const char* c = text.data();
@@ -337,20 +570,34 @@ const char* read_decimal(std::string_view text, Decimal& decimal)
   // zeros vanish; trailing ones are cut below.
   std::uint64_t digits = 0;
   const char* const whole = c;
-  c = take_digits(c, digits);
-  const auto whole_size = c - whole;
-  if (whole_size == 0 || *c != '.') {
-    return "is not a plain decimal";
+  int whole_size = 0;
+  int fraction_size = 0;
+  const char* fraction = nullptr;
+  if (read_short_digits(whole, digits, whole_size, fraction_size, c)) {
+    fraction = whole + whole_size + 1;
+  } else {
+    c = take_digits(c, digits);
+    whole_size = static_cast<int>(c - whole);
+    if (whole_size == 0 || *c != '.') {
+      return "is not a plain decimal";
+    }
+    fraction = ++c;
+    c = take_digits(c, digits);
+    fraction_size = static_cast<int>(c - fraction);
   }
-  const char* const fraction = ++c;
-  c = take_digits(c, digits);
-  const auto fraction_size = c - fraction;
-  if (fraction_size == 0) {
+  if (whole_size == 0 || whole[whole_size] != '.' || fraction_size == 0) {
     return "is not a plain decimal";
   }
   int power = 0;
   decimal.scientific = c != end;
-  if (decimal.scientific) {
+  if (decimal.scientific && end - c == 4 && c[0] == 'e' && (c[1] == '+' || c[1] == '-') &&
+      static_cast<unsigned char>(c[2] - '0') < 10 && static_cast<unsigned char>(c[3] - '0') < 10) {
+    // Two digits, as most exponents are.
+    power = (c[2] - '0') * 10 + (c[3] - '0');
+    if (c[1] == '-') {
+      power = -power;
+    }
+  } else if (decimal.scientific) {
     // As to_chars writes it: two digits, or more without a leading zero.
     if (*c++ != 'e' || c == end || (*c != '+' && *c != '-')) {
       return "has an exponent other than 'e', a sign and two digits or more";
@@ -373,14 +620,14 @@ const char* read_decimal(std::string_view text, Decimal& decimal)
                    (fraction_size > 1 && fraction[fraction_size - 1] == '0');
   // Trailing zeros are not significant.
   int trailing = 0;
-  while (digits != 0 && digits % 10 == 0) {
+  while (fraction[fraction_size - 1] == '0' && digits != 0 && digits % 10 == 0) {
     digits /= 10;
     ++trailing;
   }
   decimal.digits = digits;
   decimal.count = decimal_length(digits);
   // The last digit written stands at 10^(power - fraction_size).
-  decimal.exponent = decimal.count + trailing - 1 - static_cast<int>(fraction_size) + power;
+  decimal.exponent = decimal.count + trailing - 1 - fraction_size + power;
   decimal.power = power;
   return nullptr;
 }
@@ -392,51 +639,6 @@ bool out_of_range(const Decimal& decimal)
 {
   return compare_exactly(decimal.digits, decimal.last(), (std::uint64_t{1} << 26) - 2, 102) >= 0 ||
          compare_exactly(decimal.digits, decimal.last(), 1, -150) <= 0;
-}
-
-// Whether a decimal of one significant digit fewer than the printed one
-// reads back to the float. Such a decimal would have to lie in the
-// interval, which holds the printed one; the nearest below and above it are
-// the digits cut by one and that plus one in the last place. Both are tried:
-// the nearer one may fall outside while the farther falls inside, as next to
-// a power of two, where the interval reaches twice as far on one side. The
-// printed decimal lies between them and in the interval, so the one below
-// needs only the lower end, the one above only the upper. Both are taken on
-// the printed decimal's grid, times ten.
-bool digit_fewer_reads_back(const Grid& grid, const Decimal& decimal)
-{
-  const std::uint64_t below = decimal.digits - decimal.digits % 10;
-  return grid.at_or_above_low(below) || grid.at_or_below_high(below + 10);
-}
-
-// Whether, of the decimals with as many significant digits that read back,
-// none lies nearer to the float than the printed one, and on a tie it has
-// the even last digit: as to_chars chooses. The nearest rivals are a step
-// of the last digit away on the float's side; below a power of ten the step
-// is one in the next digit (0.9 below 1). Midpoints are compared doubled,
-// with twice the float.
-bool nearest_of_its_length(const Interval& interval, const Grid& grid, const Decimal& decimal)
-{
-  const std::uint64_t digits = decimal.digits;
-  const int side = grid.against_value(digits, 1);
-  if (side == 0) {
-    return true;
-  }
-  const bool odd = digits % 2 == 1;
-  if (side < 0) {
-    // The float lies above: the rival is nearer past the midpoint.
-    const int past = grid.against_value(2 * digits + 1, 2);
-    return (past > 0 || (past == 0 && !odd)) || !grid.at_or_below_high(digits + 1);
-  }
-  if (digits == 1) {
-    const int power = decimal.last() - 1;
-    const int past =
-        compare_exactly(19, power, 8 * std::uint64_t{interval.significand}, interval.g);
-    return (past < 0 || (past == 0 && !odd)) ||
-           !reaches_low(interval, compare_exactly(9, power, interval.low, interval.g));
-  }
-  const int past = grid.against_value(2 * digits - 1, 2);
-  return (past < 0 || (past == 0 && !odd)) || !grid.at_or_above_low(digits - 1);
 }
 
 // What is wrong with how a decimal is written, whatever its value.
@@ -492,24 +694,44 @@ const char* fault_but_blanks(float value, std::string_view text)
   }
   const Interval interval = interval_of(magnitude_bits);
   const Grid grid(interval, decimal.digits, decimal.last());
-  if (!grid.at_or_above_low(decimal.digits) || !grid.at_or_below_high(decimal.digits)) {
-    return out_of_range(decimal) ? "does not read back: it overflows or underflows"
-                                 : "reads back to other bits";
-  }
-  if (const char* const what = notation_fault(decimal); what != nullptr) {
-    return what;
-  }
-  if (decimal.count > 1 && digit_fewer_reads_back(grid, decimal)) {
-    return "a decimal with a digit fewer reads back too";
-  }
-  if (!nearest_of_its_length(interval, grid, decimal)) {
-    return "not the nearest to the float of the shortest decimals";
-  }
-  return nullptr;
+  return grid.judge([&](const auto& judge) -> const char* {
+    if (!judge.reads_back()) {
+      return out_of_range(decimal) ? "does not read back: it overflows or underflows"
+                                   : "reads back to other bits";
+    }
+    if (const char* const what = notation_fault(decimal); what != nullptr) {
+      return what;
+    }
+    // Whether a decimal of one significant digit fewer than the printed one
+    // reads back to the float. Such a decimal would have to lie in the
+    // interval, which holds the printed one; the nearest below and above it
+    // are the digits cut by one and that plus one in the last place. Both
+    // are tried: the nearer one may fall outside while the farther falls
+    // inside, as next to a power of two, where the interval reaches twice as
+    // far on one side. The printed decimal lies between them and in the
+    // interval, so the one below needs only the lower end, the one above
+    // only the upper. Both are taken on the printed decimal's grid, times
+    // ten.
+    if (decimal.count > 1 && judge.digit_fewer_reads_back(decimal.digits % 10)) {
+      return "a decimal with a digit fewer reads back too";
+    }
+    // Whether, of the decimals with as many significant digits that read
+    // back, none lies nearer to the float than the printed one, and on a tie
+    // it has the even last digit: as to_chars chooses. The nearest rivals
+    // are a step of the last digit away on the float's side; below a power
+    // of ten the step is one in the next digit (0.9 below 1). Midpoints are
+    // compared doubled, with twice the float.
+    const bool odd = decimal.digits % 2 == 1;
+    const std::optional<bool> nearer = judge.nearer(odd, decimal.digits == 1);
+    if (!(nearer.has_value() ? *nearer : grid.below_a_power_of_ten(odd))) {
+      return "not the nearest to the float of the shortest decimals";
+    }
+    return nullptr;
+  });
 }
 
 // Returns what is wrong with the spelling of value, or nullptr; the text
-// must be followed by a null, as read_decimal needs. A spelling
+// must lie in the room that read_decimal reads. A spelling
 // with a blank, bar or line break fails the rest as well, so they are
 // looked for only then, off the path of the 2^32 that pass.
 const char* fault(float value, std::string_view text)
@@ -525,8 +747,8 @@ const char* fault(float value, std::string_view text)
 
 void check_chunks()
 {
-  // With room for the null that read_decimal needs after the text.
-  std::array<char, real_form_max + 1> out{};
+  // With the room that read_decimal reads after the text.
+  std::array<char, read_room> out{};
   std::uint64_t local_checked = 0;
   for (;;) {
     const std::uint64_t first = next_chunk.fetch_add(1) * chunk_size;
@@ -632,7 +854,11 @@ int judge(int count, char** arguments)
                    arguments[i], arguments[i + 1]);
       return 2;
     }
-    if (const char* const what = fault(std::bit_cast<float>(pattern), text); what != nullptr) {
+    // Copied into the room that read_decimal reads.
+    std::array<char, read_room> room{};
+    std::memcpy(room.data(), text.data(), text.size());
+    if (const char* const what = fault(std::bit_cast<float>(pattern), {room.data(), text.size()});
+        what != nullptr) {
       std::printf("0x%08X \"%s\": %s\n", static_cast<unsigned>(pattern), arguments[i + 1], what);
       ++failures;
     }

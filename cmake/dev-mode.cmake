@@ -49,8 +49,12 @@ if(BUILD_TESTING)
   if(CMAKE_CROSSCOMPILING AND WIN32)
     include(cmake/wine.cmake)
   endif()
-  if(NOT WIN32)
+  # The changelog and its dates are read on the build machine, whatever the
+  # target: a cross tree would only repeat the release tests.
+  if(NOT CMAKE_CROSSCOMPILING)
     include(cmake/release-tests.cmake)
+  endif()
+  if(NOT WIN32)
     include(cmake/googletest.cmake)
     add_subdirectory(test_support)
   endif()

@@ -148,10 +148,11 @@ function(add_gtest_executable)
                        PROPERTIES LABELS ${arg_LABEL} ${test_properties})
 endfunction()
 
-# The man pages are the Linux trees' alone: the Windows tree has no man.*
-# test, so its summary names none.
+# The man pages are the native trees' alone: the pages are text made at
+# configure time, the same for every target, so a cross tree (the Windows
+# tree among them) has no man.* test, and its summary names none.
 find_program(circle_area_MAN_PROGRAM man)
-if(NOT WIN32)
+if(NOT CMAKE_CROSSCOMPILING)
   tool_packages(man packages)
   add_feature_info("Man page checks" circle_area_MAN_PROGRAM
                    "man.*: both pages render without warnings (Debian: ${packages})")
@@ -160,6 +161,9 @@ endif()
 # add_man_test(<page>): man.<page name>, which renders the page with man -l,
 # warnings on.
 function(add_man_test page)
+  if(CMAKE_CROSSCOMPILING)
+    return()
+  endif()
   get_filename_component(name "${page}" NAME)
   circle_area_test(NAME man.${name} LABEL man COMMAND checks/man_test.sh "${page}")
   circle_area_test(NAME man.${name}.names_its_program LABEL man COMMAND checks/man_names.sh "${page}")

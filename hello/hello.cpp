@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char greeting[] = "Hello World! ";
+constexpr const char* greeting = "Hello World! ";
 
 #if HELLO_SENDS_ITSELF
 // The stream's buffer, the program's own. Set before the greeting goes in,
@@ -118,9 +118,9 @@ int report_write_error(int error)
 int main()
 {
 #if HELLO_SENDS_ITSELF
-  // Before any other use of the stream, as setvbuf must come. Were it
-  // refused, the stream would keep the caller's buffering, and a failed
-  // write would still be reported below.
+  // Before any output, as setvbuf must come; glibc and musl take it after
+  // stdbuf's own. Were it refused, the stream would keep the caller's
+  // buffering, and a failed write would still be reported below.
   static_cast<void>(std::setvbuf(stdout, stdout_buffer.data(), _IOFBF, stdout_buffer.size()));
 #endif
   errno = 0;

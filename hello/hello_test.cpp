@@ -63,19 +63,24 @@ TEST(NonBlockingOutput, IsWaitedForAndArrivesWhole)
 // out whole.
 TEST(NonBlockingOutput, UnderStdbufIsWaitedForAndArrivesWhole)
 {
-  if (std::string_view(HELLO_STDBUF_ABSENT) != "") {
-    if (std::getenv("REQUIRE_OPTIONAL_TESTS") != nullptr && HELLO_STDBUF_REQUIRED) {
+  if (!std::string_view(HELLO_STDBUF_ABSENT).empty()) {
+    if (HELLO_STDBUF_REQUIRED && std::getenv("REQUIRE_OPTIONAL_TESTS") != nullptr) {
       FAIL() << HELLO_STDBUF_ABSENT << " (REQUIRE_OPTIONAL_TESTS is set, so this fails)";
     }
     GTEST_SKIP() << HELLO_STDBUF_ABSENT;
   }
-  // A sanitizer's runtime must come first among the libraries, and the
-  // preload comes before it.
+  // AddressSanitizer's runtime wants to come first among the libraries,
+  // and the preload comes before it; the buffer that stdbuf allocates, and
+  // hello replaces, is stdbuf's leak (stdbuf.supp).
   std::vector<std::string> environment;
 #if defined(__SANITIZE_ADDRESS__)
-  const char* const asan = std::getenv("ASAN_OPTIONS");
-  environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                        ":verify_asan_link_order=0");
+  const auto with = [](const char* name, const std::string& option) {
+    const char* const options = std::getenv(name);
+    return std::string(name) + "=" + (options != nullptr ? options : "") + ":" + option;
+  };
+  environment.push_back(with("ASAN_OPTIONS", "verify_asan_link_order=0"));
+  environment.push_back(
+      with("LSAN_OPTIONS", "print_suppressions=0:suppressions=" HELLO_STDBUF_SUPPRESSIONS));
 #endif
   for (const char* mode : {"-o0", "-o1"}) {
     SCOPED_TRACE(std::string("stdbuf ") + mode);

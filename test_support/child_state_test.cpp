@@ -88,6 +88,24 @@ TEST(ChildState, FdinfoFlagsAreReadAsOctal)
   EXPECT_TRUE(test_support::fdinfo_nonblocking(no_flags)) << "a descriptor without flags";
 }
 
+// A child that has ended, not yet reaped, is gone: it will do nothing more.
+// Counted as busy, a run would look on till its deadline, where the
+// watchdog's kill reaches only the zombie, which is no timeout, so that no
+// outcome would show it.
+TEST(ChildState, ZombieIsGone)
+{
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0) << "fork";
+  if (pid == 0) {
+    ::_exit(0);
+  }
+  const test_support::Child child(pid);
+  // Waits for its end and leaves it unreaped, for Child to reap.
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
+  EXPECT_EQ(test_support::child_state(pid), ChildState::gone);
+}
+
 // What a child polls: its standard output, a full non-blocking pipe as the
 // harness gives it, or a full pipe of its own.
 enum class Target { output, own_pipe };
