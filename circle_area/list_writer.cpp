@@ -1,6 +1,7 @@
 #include "list_writer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -25,8 +26,9 @@ bool failure_reported = false;
 // handed over in non-blocking mode. Returns 0, or the errno of the wait.
 int wait_writable(int fd) noexcept
 {
-  pollfd p{fd, POLLOUT, 0};
-  while (::poll(&p, 1, -1) < 0) {
+  // The set's size is the array's, so that it cannot disagree with it.
+  std::array<pollfd, 1> p{{{fd, POLLOUT, 0}}};
+  while (::poll(p.data(), p.size(), -1) < 0) {
     if (errno != EINTR) {
       return errno;
     }

@@ -99,6 +99,14 @@ TEST_F(ListWriterDeathTest, MessageStaysOneLineOfText)
            "^circle_area: main:-2147483648: unit -2147483648 is not connected\n$"},
       Case{7, std::string("ma\nin\0\x7F", 7), 10,
            "^circle_area: ma\\?in\\?\\?:10: unit 7 is not connected\n$"},
+      // The last control character masked, a blank, the first printable, kept.
+      Case{7, "a\x1F b", 10, "^circle_area: a\\? b:10: unit 7 is not connected\n$"},
+      // The longest name that fits whole beside this tail in the 512-byte
+      // line ("circle_area: ", ":12: unit 7 is not connected", "\n"), and
+      // one byte more, cut to leave room for the "...".
+      Case{7, std::string(470, 'y'), 12, "^circle_area: y{470}:12: unit 7 is not connected\n$"},
+      Case{7, std::string(471, 'y'), 12,
+           "^circle_area: y{467}\\.\\.\\.:12: unit 7 is not connected\n$"},
       Case{7, long_name, 12, "^circle_area: x{400,}\\.\\.\\.:12: unit 7 is not connected\n$"},
       Case{7, long_utf8, 12,
            "^circle_area: (\xC3\xA9){200,}\\.\\.\\.:12: unit 7 is not connected\n$"},

@@ -1,0 +1,65 @@
+# The mutation sites of the declarations that mutation_ast.awk kept, one
+# object each: the file, the byte range replaced and what replaces it (or,
+# for a binary operator, the gap in which its token lies), the operator's
+# class and a label; and for the schema (mutation_schema.jq) the range of
+# the expression or statement that the switch chooses between, how it
+# chooses, and whether the site lies in a constant expression, where no
+# switch read at run time may stand. Nodes from macro expansions, implicit
+# code and static assertions are left alone; an instantiated template gives
+# its sites again, which the caller removes.
+def macro: ((.range.begin // {}) | has("spellingLoc")) or ((.range.end // {}) | has("spellingLoc"));
+def start: .range.begin.offset;
+def stop: .range.end.offset + .range.end.tokLen;
+def site($cls; $name; $from; $to; $text; $mode; $const):
+  {file: .range.begin.xfile, class: $cls, label: $name, from: $from, to: $to, text: $text,
+   wfrom: start, wto: stop, mode: $mode, const: $const};
+def strip: if (.kind == "ExprWithCleanups" or .kind == "ImplicitCastExpr"
+               or .kind == "CXXBindTemporaryExpr" or .kind == "MaterializeTemporaryExpr")
+             and (.inner | length) == 1 then .inner[0] | strip else . end;
+def swapped: {"<": "<=", "<=": "<", ">": ">=", ">=": ">", "==": "!=", "!=": "==",
+              "&&": "||", "||": "&&", "+": "-", "-": "+", "*": "/", "/": "*",
+              "+=": "-=", "-=": "+=", "*=": "/=", "/=": "*="};
+def class_of: if . == "&&" or . == "||" then "logical"
+              elif test("^[<>=!]") then "relational" else "arithmetic" end;
+# A statement that is a call or an assignment, seen through the void cast
+# that drops a result.
+def call_or_assignment:
+  strip | if (.kind == "CStyleCastExpr" or .kind == "CXXStaticCastExpr")
+             and .type.qualType == "void" then .inner[0] | strip else . end
+  | (.kind == "CallExpr" or .kind == "CXXMemberCallExpr" or .kind == "CXXOperatorCallExpr"
+     or (.kind == "BinaryOperator" and .opcode == "=")
+     or .kind == "CompoundAssignOperator"
+     or (.kind == "UnaryOperator" and (.opcode == "++" or .opcode == "--")));
+def sites($const):
+  if type != "object" then empty
+  elif .kind == "StaticAssertDecl" or .kind == "SubstNonTypeTemplateParmExpr" or .isImplicit == true then empty
+  else
+    ($const or .kind == "ConstantExpr" or .constexpr == true or .kind == "NonTypeTemplateParmDecl") as $c
+    | (if macro or (.range.begin.xfile == null) then empty
+     elif .kind == "BinaryOperator" or .kind == "CompoundAssignOperator" then
+       .opcode as $op | select(swapped[$op] != null)
+       | site($op | class_of; "\($op) to \(swapped[$op])"; (.inner[0] | stop); (.inner[1] | start);
+              {gap: $op, by: swapped[$op]}; "expr"; $c)
+     elif .kind == "CXXOperatorCallExpr" and (.inner | length) == 3 then
+       (.inner[0] | strip | select(.kind == "DeclRefExpr") | .referencedDecl.name // "" | ltrimstr("operator")) as $op
+       | select(swapped[$op] != null)
+       | (.inner[0] | strip) as $callee
+       | site($op | class_of; "\($op) to \(swapped[$op])"; ($callee | start); ($callee | stop); swapped[$op]; "expr"; $c)
+     elif .kind == "UnaryOperator" and .opcode == "!" then
+       site("logical"; "! removed"; start; start + 1; ""; "expr"; $c)
+     elif .kind == "IntegerLiteral" or .kind == "FloatingLiteral" or .kind == "CharacterLiteral" then
+       (site("constant"; "constant +1"; start; stop; {wrap: " + 1"}; "expr"; $c),
+        site("constant"; "constant -1"; start; stop; {wrap: " - 1"}; "expr"; $c))
+     elif .kind == "CXXBoolLiteralExpr" then
+       site("boolean"; "\(.value) to \(.value | not)"; start; stop; "\(.value | not)"; "expr"; $c)
+     elif .kind == "ReturnStmt" and (.inner | length) == 1 and (.inner[0] | macro | not) then
+       .inner[0] as $v
+       | site("return"; "return constant"; ($v | start); ($v | stop); {return_type: $v.type.qualType}; "return"; $c)
+     else empty end),
+    (if .kind == "CompoundStmt" then
+       .inner[]? | select(macro | not) | select(call_or_assignment)
+       | site("statement"; "statement deleted"; start; stop; ""; "stmt"; $c)
+     else empty end),
+    (.inner[]? | sites($c))
+  end;
+[.[] | sites(false)] | unique_by([.file, .from, .label]) | .[]

@@ -1,0 +1,35 @@
+# The mutation runs (checks/mutation.sh): every site of the standard
+# mutation operators changed in turn, in build trees of their own under
+# this one, and judged by the tests. Targets, not tests: each takes minutes
+# of every CPU the process may use. The survivors that change nothing are
+# listed, with their reasons, in checks/mutation-equivalents/.
+set(mutation_runner "${circle_area_BASH_PROGRAM}" "${PROJECT_SOURCE_DIR}/checks/mutation.sh")
+
+# The programs' sources. A mutant is judged first by its own program's
+# tests (regex=program target=test targets), output tests first.
+set(mutation_program_sources
+    circle_area/circle.hpp circle_area/circle.cpp circle_area/list_writer.hpp
+    circle_area/list_writer.cpp circle_area/main.cpp hello/hello.cpp)
+add_custom_target(circle_area_mutation
+  COMMAND ${mutation_runner}
+          --select "circle_area/=^circle_area\\.=circle_area=circle_area_tests,circle_area_process_tests"
+          --select "hello/=^hello\\.=circle_area_hello=circle_area_hello_process_tests" --rebuilt hello/
+          "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/mutation"
+          "${PROJECT_SOURCE_DIR}/checks/mutation-equivalents/programs.tsv" ${mutation_program_sources}
+  COMMENT "Mutating the programs"
+  USES_TERMINAL
+  VERBATIM)
+
+# The harness, judged first by the tests that use it, and a survivor by
+# the whole suite.
+file(GLOB mutation_harness_sources RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
+     "${PROJECT_SOURCE_DIR}/test_support/*.cpp" "${PROJECT_SOURCE_DIR}/test_support/*.hpp")
+list(FILTER mutation_harness_sources EXCLUDE REGEX "_test\\.cpp$")
+add_custom_target(circle_area_mutation_harness
+  COMMAND ${mutation_runner}
+          --select "test_support/=^(test_support|circle_area|hello)\\.=circle_area_test_support_tests=circle_area_test_support_tests,circle_area_harness_subject,circle_area_process_tests,circle_area_hello_process_tests"
+          "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/mutation-harness"
+          "${PROJECT_SOURCE_DIR}/checks/mutation-equivalents/harness.tsv" ${mutation_harness_sources}
+  COMMENT "Mutating the harness"
+  USES_TERMINAL
+  VERBATIM)
