@@ -30,6 +30,15 @@ def call_or_assignment:
      or (.kind == "BinaryOperator" and .opcode == "=")
      or .kind == "CompoundAssignOperator"
      or (.kind == "UnaryOperator" and (.opcode == "++" or .opcode == "--")));
+# A call of a function that never returns (exit, _exit, abort). Behind the
+# switch its deletion may let control fall off the end of a function that
+# must not return, which the compiler takes as never happening, and so
+# drops the switch: such a mutant is rebuilt on its own instead.
+def noreturn_call:
+  strip | if (.kind == "CStyleCastExpr" or .kind == "CXXStaticCastExpr")
+             and .type.qualType == "void" then .inner[0] | strip else . end
+  | .kind == "CallExpr"
+    and ((.inner[0] | strip | .referencedDecl.type.qualType // "") | test("noreturn"));
 def sites($const):
   if type != "object" then empty
   elif .kind == "StaticAssertDecl" or .kind == "SubstNonTypeTemplateParmExpr" or .isImplicit == true then empty
@@ -58,7 +67,7 @@ def sites($const):
      else empty end),
     (if .kind == "CompoundStmt" then
        .inner[]? | select(macro | not) | select(call_or_assignment)
-       | site("statement"; "statement deleted"; start; stop; ""; "stmt"; $c)
+       | site("statement"; "statement deleted"; start; stop; ""; "stmt"; $c or noreturn_call)
      else empty end),
     (.inner[]? | sites($c))
   end;

@@ -123,6 +123,12 @@ std::vector<FaultCase> unwritable_output_cases(const std::string& prefix)
       FaultCase{.name = "file_size_limit_kills_by_sigxfsz_silently",
                 .run = {.output = Output::file, .file_size_limit = 0},
                 .signal = SIGXFSZ},
+      // A write refused with EPERM, as one to a memfd sealed against writes
+      // is: errno 1, whose reason must still be named.
+      FaultCase{.name = "write_not_permitted",
+                .run = {.output = Output::file,
+                        .syscall_faults = {{.call = Syscall::write, .fd = 1, .error = EPERM}}},
+                .message = failed + "Operation not permitted\n"},
       // A failed write and then a failed close: the run has already failed,
       // and says so once, for the write.
       FaultCase{.name = "write_and_close_fail_one_message",

@@ -32,8 +32,9 @@ void expect_fault(const std::string& program, const FaultCase& c);
 // The cases every program must meet: standard output on /dev/full, closed,
 // the read end of a pipe, a pipe whose reader is gone (SIGPIPE ignored, and
 // at its default), a file past the file-size limit (SIGXFSZ at its
-// default), and a failed write followed by a failed close. Each message is
-// prefix, "write error: " and the system's reason.
+// default), a write refused with EPERM, and a failed write followed by a
+// failed close. Each message is prefix, "write error: " and the system's
+// reason.
 std::vector<FaultCase> unwritable_output_cases(const std::string& prefix);
 
 // Standard output in a regular file whose writes fail with EAGAIN, as a full
