@@ -234,9 +234,9 @@ bool reaches_high(const Interval& interval, int side)
 // compare of integers. The ends are taken one unit outward where they
 // belong to the interval, so that within it is strictly between them.
 template <typename Number> struct Scaled {
-  Number unit;     // 10^power
-  Number value;    // the float
-  Number low;      // the interval's ends, outward
+  Number unit;   // 10^power
+  Number value;  // the float
+  Number low;    // the interval's ends, outward
   Number high;
   Number printed;  // the printed decimal
 
@@ -302,8 +302,8 @@ public:
         n.unit <<= power - interval.g;
       }
       n.value = binary_unit * four_times;
-      n.low = binary_unit * interval.low - closed;
-      n.high = binary_unit * interval.high + closed;
+      n.low = binary_unit * interval.low - static_cast<uint128>(closed);
+      n.high = binary_unit * interval.high + static_cast<uint128>(closed);
       n.printed = digits * n.unit;
       kind_ = Kind::narrow;
       return;
@@ -320,8 +320,8 @@ public:
     Scaled<Wide>& w = wide_;
     w.unit = shifted(1, power - interval.g);
     w.value = binary_unit * four_times;
-    w.low = binary_unit * interval.low - Wide{0, closed};
-    w.high = binary_unit * interval.high + Wide{0, closed};
+    w.low = binary_unit * interval.low - Wide{0, static_cast<uint128>(closed)};
+    w.high = binary_unit * interval.high + Wide{0, static_cast<uint128>(closed)};
     w.printed = shifted(digits, power - interval.g);
     kind_ = Kind::wide;
   }
@@ -511,8 +511,8 @@ std::uint64_t digits_at_start(std::uint64_t bytes, int count)
 // The digits of "digits.digits" where the whole part has up to seven and
 // the two parts fit in sixteen characters, as real forms do: into digits,
 // their sizes, and where they end; false, having read nothing, otherwise.
-bool read_short_digits(const char* c, std::uint64_t& digits, int& whole_size,
-                       int& fraction_size, const char*& after)
+bool read_short_digits(const char* c, std::uint64_t& digits, int& whole_size, int& fraction_size,
+                       const char*& after)
 {
   const std::uint64_t first = load_8(c);
   std::uint64_t marks = not_digits(first);
