@@ -6,8 +6,9 @@
 # process may use. The trees are built once with every mutant behind a
 # switch read at run time (mutant schemata, checks/mutation_schema.jq), so
 # that most mutants cost only the tests up to the first that fails; a
-# mutant that cannot stand behind the switch (in a constant expression, or
-# refused by the compiler there) is rebuilt on its own.
+# mutant that cannot stand behind the switch (in a constant expression,
+# refused by the compiler there, or deleting a call that never returns,
+# where the compiler would drop the switch) is rebuilt on its own.
 #
 #   mutation.sh [--select PREFIX=REGEX=PROGRAM=TESTS]... [--rebuilt PREFIX]...
 #               [--preset NAME] [--first-only] SOURCE WORK EQUIVALENTS FILE...

@@ -4,8 +4,9 @@
 # a deleted statement "if (!circle_area_mutant_on(ID)) statement", a
 # returned value "if (circle_area_mutant_on(ID)) return C; else return ...".
 # Sites nested in another are switched inside its original; the mutants
-# given by --slurpfile rebuilt (those in constant expressions, and those
-# the compiler refused in this form) are left out. --rawfile text is the
+# given by --slurpfile rebuilt (those in constant expressions or deleting
+# a call that never returns, and those the compiler refused in this form)
+# are left out. --rawfile text is the
 # file, --arg file its name, --arg header the switch's header, which the
 # first line includes; #line keeps every later line's number.
 def on($id): "circle_area_mutant_on(\($id))";
