@@ -46,18 +46,15 @@ int wait_writable() noexcept
 }
 
 // Writes all of text to standard output, carrying a short write on from
-// where it stopped and retrying an interrupted one. It waits only after a
-// write refuses with EAGAIN, so that a descriptor that can never be written
-// (the read end of a pipe) fails at the first write. Returns 0, or the
-// errno of the call that failed.
+// where it stopped. It waits only after a write refuses with EAGAIN, so that
+// a descriptor that can never be written (the read end of a pipe) fails at
+// the first write. hello catches no signal, so no write of its own is
+// interrupted. Returns 0, or the errno of the call that failed.
 int write_all(std::string_view text) noexcept
 {
   while (!text.empty()) {
     const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
     if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         if (const int error = wait_writable(); error != 0) {
           return error;
@@ -117,36 +114,31 @@ int report_write_error(int error)
 
 int main()
 {
+  // Sent and closed here rather than at exit, where a failure could no
+  // longer change the status: a caller must be able to tell that the
+  // greeting never arrived. The close may be the first to report an earlier
+  // write's failure (NFS, disk quotas); after a failed send it is skipped,
+  // so that one failure gives one message.
 #if HELLO_SENDS_ITSELF
   // Before any output, as setvbuf must come; glibc and musl take it after
-  // stdbuf's own. Were it refused, the stream would keep the caller's
-  // buffering, and a failed write would still be reported below.
+  // stdbuf's own, and refuse it only for a mode or size that is wrong. The
+  // 13 characters then wait in the buffer, and the stream writes nothing.
   static_cast<void>(std::setvbuf(stdout, stdout_buffer.data(), _IOFBF, stdout_buffer.size()));
-#endif
-  errno = 0;
   std::fputs(greeting, stdout);
-#if HELLO_SENDS_ITSELF
-  if (std::ferror(stdout) != 0) {
-    // What a failed write left in the stream is not sent again at exit.
-    __fpurge(stdout);
-    return report_write_error(errno);
-  }
   if (const int error = send_stream(); error != 0) {
     return report_write_error(error);
   }
-#endif
-  // Flushed and closed here rather than at exit, where a failure could no
-  // longer change the status: a caller must be able to tell that the
-  // greeting never arrived. Where the stream flushes its own buffer
-  // (Windows), the greeting waits in it for this flush where standard output
-  // is a file or a pipe; where it is a character device, Windows' C library
-  // writes it within fputs, and a failure there shows only in the stream's
-  // error flag, with the reason still in errno. The close may be the first
-  // to report an earlier write's failure (NFS, disk quotas); after a failed
-  // flush it is skipped, so that one failure gives one message.
+#else
+  // The stream flushes its own buffer. Where standard output is a file or a
+  // pipe the greeting waits in it for this flush; where it is a character
+  // device, Windows' C library writes it within fputs, and a failure there
+  // shows only in the stream's error flag, with the reason still in errno.
+  errno = 0;
+  std::fputs(greeting, stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     return report_write_error(errno);
   }
+#endif
   // The reason of a failed close is the close's own, never one left over.
   errno = 0;
   if (std::fclose(stdout) != 0) {
