@@ -15,7 +15,10 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   message(FATAL_ERROR "the coverage build needs GCC; ${CMAKE_CXX_COMPILER_ID} was found")
 endif()
 
-add_compile_options(--coverage)
+# Atomic counters: the exhaustive check runs the writer on many threads at
+# once, and a counter that loses a racing increment leaves gcov's counts of
+# the arcs it derives from the others negative, which gcovr refuses.
+add_compile_options(--coverage -fprofile-update=atomic)
 add_link_options(--coverage)
 
 # A process that ends in _exit writes its counters all the same: every
