@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,19 +92,23 @@ TEST(ChildState, FdinfoFlagsAreReadAsOctal)
 // A child that has ended, not yet reaped, is gone: it will do nothing more.
 // Counted as busy, a run would look on till its deadline, where the
 // watchdog's kill reaches only the zombie, which is no timeout, so that no
-// outcome would show it.
+// outcome would show it. Its state is found after the last ')' of its
+// command name, which may itself hold one followed by a state's letter.
 TEST(ChildState, ZombieIsGone)
 {
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0) << "fork";
-  if (pid == 0) {
-    ::_exit(0);
+  for (const char* name : {"plain", "a) R (b"}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0) << "fork";
+    if (pid == 0) {
+      ::prctl(PR_SET_NAME, name);
+      ::_exit(0);
+    }
+    const test_support::Child child(pid);
+    // Waits for its end and leaves it unreaped, for Child to reap.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_EQ(test_support::child_state(pid), ChildState::gone) << "named " << name;
   }
-  const test_support::Child child(pid);
-  // Waits for its end and leaves it unreaped, for Child to reap.
-  siginfo_t info{};
-  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
-  EXPECT_EQ(test_support::child_state(pid), ChildState::gone);
 }
 
 // What a child polls: its standard output, a full non-blocking pipe as the
@@ -199,6 +204,10 @@ TEST(ChildState, PollIsWaitingForRoomOnlyForPolloutOnOutput)
       Case{"POLLOUT elsewhere and POLLIN on standard output",
            {{Target::own_pipe, POLLOUT}, {Target::output, POLLIN}},
            ChildState::busy},
+      // One entry that asks is enough, wherever it stands in the set.
+      Case{"POLLIN elsewhere and POLLOUT on standard output",
+           {{Target::own_pipe, POLLIN}, {Target::output, POLLOUT}},
+           ChildState::waiting_for_room},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(state_of_child_polling(c.polls), c.expected) << c.name;
