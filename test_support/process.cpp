@@ -39,8 +39,7 @@ class TempFile {
 public:
   TempFile()
   {
-    const char* dir = std::getenv("TMPDIR");
-    path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/process-XXXXXX";
+    path_ = temporary_directory(std::getenv("TMPDIR")) + "/process-XXXXXX";
     fd_ = Fd(::mkostemp(path_.data(), O_CLOEXEC));
     if (fd_.get() < 0) {
       throw_errno("mkostemp");
@@ -149,6 +148,11 @@ std::size_t fill_nonblocking(int fd)
     }
   }
   return held;
+}
+
+std::string temporary_directory(const char* tmpdir)
+{
+  return tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
 }
 
 bool runs_under_emulator()

@@ -110,6 +110,10 @@ struct Outcome {
 // exec) with its errno. No child outlives the call, whatever it throws.
 Outcome run(const Run& run);
 
+// The folder of the harness's temporary files (Output::file) for a TMPDIR
+// of tmpdir (nullptr: unset): /tmp where it is unset or empty.
+std::string temporary_directory(const char* tmpdir);
+
 // The whole content of a file, for golden comparisons.
 std::string read_file(const std::string& path);
 

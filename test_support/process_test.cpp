@@ -244,4 +244,17 @@ TEST(Process, WatchdogTimesOutOnlyAChildThatItsKillEnded)
   expect_no_child_left();
 }
 
+// An empty TMPDIR is unset, as POSIX has it, not the root folder.
+TEST(Process, TemporaryFilesGoToTmpdirOrElseTmp)
+{
+  struct Case {
+    const char* tmpdir;
+    const char* folder;
+  };
+  for (const Case c : {Case{nullptr, "/tmp"}, Case{"", "/tmp"}, Case{"/work/tmp", "/work/tmp"}}) {
+    EXPECT_EQ(test_support::temporary_directory(c.tmpdir), c.folder)
+        << "TMPDIR " << (c.tmpdir != nullptr ? c.tmpdir : "unset");
+  }
+}
+
 }  // namespace
