@@ -28,7 +28,7 @@ void expect_fault(const std::string& program, const FaultCase& c)
     EXPECT_EQ(outcome.err, c.message);
   }
   if (c.run.output == Output::file) {
-    EXPECT_EQ(outcome.out, c.output_seen);
+    EXPECT_EQ(outcome.out, c.output_seen) << "what arrived in the file";
   }
 }
 

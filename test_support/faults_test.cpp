@@ -1,5 +1,6 @@
 // expect_fault, the check that every program's fault cases go through: a
-// program that dies of its signal must have said nothing. And the seccomp
+// program that dies of its signal must have said nothing, and what must
+// arrive in a file must be there. And the seccomp
 // filter behind the fault cases, however many faults it holds.
 
 #include "faults.hpp"
@@ -16,23 +17,38 @@ namespace {
 using test_support::FaultCase;
 using test_support::Output;
 
-FaultCase killed_by_sigpipe()
-{
-  return FaultCase{.name = "killed_by_sigpipe",
-                   .run = {.args = {"say_then_write"}, .output = Output::broken_pipe},
-                   .signal = SIGPIPE};
-}
-
 // The same death passes when nothing was said first, and fails when the
-// program wrote to standard error before it.
-TEST(ExpectFault, SignalDeathMustBeSilent)
+// program wrote to standard error before it; a death that leaves in the
+// file less than must arrive there fails too.
+TEST(ExpectFault, JudgesWhatTheProgramSaidAndLeft)
 {
-  FaultCase silent = killed_by_sigpipe();
-  silent.run.args = {"write_once"};
-  test_support::expect_fault(HARNESS_SUBJECT, silent);
-
-  EXPECT_NONFATAL_FAILURE(test_support::expect_fault(HARNESS_SUBJECT, killed_by_sigpipe()),
-                          "about to write");
+  struct Case {
+    FaultCase fault;
+    const char* failure;  // what expect_fault's failure says; nullptr: it passes
+  };
+  const Case cases[] = {
+      {{.name = "silent_death",
+        .run = {.args = {"write_once"}, .output = Output::broken_pipe},
+        .signal = SIGPIPE},
+       nullptr},
+      {{.name = "talk_before_death",
+        .run = {.args = {"say_then_write"}, .output = Output::broken_pipe},
+        .signal = SIGPIPE},
+       "about to write"},
+      {{.name = "output_lost_in_the_file",
+        .run = {.args = {"write_once"}, .output = Output::file, .file_size_limit = 0},
+        .signal = SIGXFSZ,
+        .output_seen = "xxxx"},
+       "what arrived in the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault.name);
+    if (c.failure == nullptr) {
+      test_support::expect_fault(HARNESS_SUBJECT, c.fault);
+    } else {
+      EXPECT_NONFATAL_FAILURE(test_support::expect_fault(HARNESS_SUBJECT, c.fault), c.failure);
+    }
+  }
 }
 
 }  // namespace
