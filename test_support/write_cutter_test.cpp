@@ -6,7 +6,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <thread>
 
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +116,92 @@ TEST_F(WriteCutter, SignalBeforeExecIsHandedOn)
   const int wstatus = child.wait();
   EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "wait status " << wstatus;
   EXPECT_FALSE(watchdog.timed_out(wstatus));
+}
+
+// The state letter that /proc shows of the process (after the last ')',
+// which ends its name), or '\0' for one that is gone from it.
+char state_of(pid_t pid)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const std::size_t name_end = stat.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < stat.size() ? stat[name_end + 2] : '\0';
+}
+
+// This process as the subreaper of its descendants, for the scope: one whose
+// parent ends becomes its child.
+class Subreaper {
+public:
+  Subreaper() { set(1); }
+  Subreaper(const Subreaper&) = delete;
+  Subreaper& operator=(const Subreaper&) = delete;
+  Subreaper(Subreaper&&) = delete;
+  Subreaper& operator=(Subreaper&&) = delete;
+  ~Subreaper() { set(0); }
+
+private:
+  static void set(unsigned long on) { EXPECT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, on), 0); }
+};
+
+// A traced child does not outlive its tracer: a test process that dies while
+// the cutter traces its child takes the child with it, at once, instead of
+// leaving it to run on untraced. Here the tracer is a process of its own,
+// killed while its child sleeps; this process, their subreaper, reaps both.
+TEST_F(WriteCutter, TracedChildEndsWithItsTracer)
+{
+  const Subreaper subreaper;
+  test_support::Pipe child_pid;
+  test_support::open_pipe(child_pid);
+  const pid_t tracer = ::fork();
+  ASSERT_GE(tracer, 0) << "fork";
+  if (tracer == 0) {
+    test_support::Pipe report;
+    test_support::open_pipe(report);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0) {
+        ::execl(HARNESS_SUBJECT, HARNESS_SUBJECT, "hang", nullptr);
+      }
+      ::_exit(127);
+    }
+    report.write.reset();
+    if (pid < 0 || ::write(child_pid.write.get(), &pid, sizeof pid) != sizeof pid) {
+      ::_exit(127);
+    }
+    test_support::Child child(pid);
+    test_support::Outcome outcome;
+    const test_support::Start start = test_support::await_start(child, report.read.get(), true);
+    if (WIFSTOPPED(start.wstatus)) {
+      static_cast<void>(test_support::trace_writes(child, 7, outcome));
+    }
+    ::_exit(0);
+  }
+  test_support::Child tracer_process(tracer);
+  child_pid.write.reset();
+  pid_t pid = -1;
+  ASSERT_EQ(::read(child_pid.read.get(), &pid, sizeof pid), static_cast<ssize_t>(sizeof pid));
+  test_support::Child traced(pid);
+  // Until it sleeps in the program (in pause, for ever but for its alarm
+  // after 20 s): past its exec, and so past the tracer's set-up, which comes
+  // before the traced child may run on.
+  for (;;) {
+    const char state = state_of(pid);
+    ASSERT_NE(state, 'Z') << "the traced child ended";
+    ASSERT_NE(state, '\0') << "the traced child is gone";
+    std::error_code error;
+    if (state == 'S' && std::filesystem::equivalent("/proc/" + std::to_string(pid) + "/exe",
+                                                    HARNESS_SUBJECT, error)) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(::kill(tracer, SIGKILL), 0);
+  const int tracer_status = tracer_process.wait();
+  EXPECT_TRUE(WIFSIGNALED(tracer_status)) << "wait status " << tracer_status;
+  // Now this process's child: the tracer's end kills it, or else its alarm.
+  const int wstatus = traced.wait();
+  EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL) << "wait status " << wstatus;
 }
 
 }  // namespace
