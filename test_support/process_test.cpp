@@ -10,6 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -19,6 +23,12 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,24 +42,131 @@ namespace {
 using test_support::expect_no_child_left;
 using test_support::Output;
 
+// Makes this process's calls of number nr fail with error, and those of the
+// children it forks from here on: a fault that the kernel gives rarely, made
+// real. With an argument, only the calls whose argument of that index (from
+// 0) has that value.
+// Returns false where it cannot (a foreign architecture's numbering, or no
+// seccomp), with errno.
+struct Argument {
+  unsigned index;
+  unsigned value;
+};
+
+bool fail_system_call(long nr, int error, std::optional<Argument> argument)
+{
+#if defined(__x86_64__)
+  const auto load = [](std::uint32_t offset) {
+    return sock_filter{BPF_LD | BPF_W | BPF_ABS, 0, 0, offset};
+  };
+  const auto jump_unless = [](std::uint32_t k, std::uint8_t skip) {
+    return sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 0, skip, k};
+  };
+  const sock_filter allow{BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ALLOW};
+  std::vector<sock_filter> program{load(offsetof(seccomp_data, arch)),
+                                   jump_unless(AUDIT_ARCH_X86_64, argument ? 5 : 3),
+                                   load(offsetof(seccomp_data, nr)),
+                                   jump_unless(static_cast<std::uint32_t>(nr), argument ? 3 : 1)};
+  if (argument) {
+    // Its low 32 bits, on this little-endian machine.
+    program.push_back(load(static_cast<std::uint32_t>(offsetof(seccomp_data, args) +
+                                                      argument->index * sizeof(std::uint64_t))));
+    program.push_back(jump_unless(argument->value, 1));
+  }
+  program.push_back({BPF_RET | BPF_K, 0, 0,
+                     SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(error) & SECCOMP_RET_DATA)});
+  program.push_back(allow);
+  const sock_fprog fprog{static_cast<unsigned short>(program.size()), program.data()};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &fprog) == 0;
+#else
+  static_cast<void>(nr);
+  static_cast<void>(error);
+  static_cast<void>(argument);
+  errno = ENOSYS;
+  return false;
+#endif
+}
+
 // A failure before the program runs is the harness's, reported with its step
-// and errno, never as an exit status that the program could have given.
+// (or the call that failed) and errno, never as an exit status that the
+// program could have given, and never passed over: each system call of a
+// start made to fail, in a process of its own, makes run() throw, naming it.
 // Nothing is left behind: the failed child has been reaped.
 TEST(Process, StartFailureNamesTheStepAndItsErrno)
 {
   if (test_support::runs_under_emulator()) {
-    GTEST_SKIP() << "the emulator is what is executed, and it reports a missing program itself";
+    GTEST_SKIP() << "the emulator is what is executed, and its own system calls would fail";
   }
-  try {
-    test_support::run(test_support::Run{.program = "/nonexistent/program"});
-    ADD_FAILURE() << "a missing program was started";
-  } catch (const std::system_error& e) {
-    EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory) << e.what();
-    EXPECT_NE(std::string(e.what()).find("starting /nonexistent/program: executing"),
-              std::string::npos)
-        << e.what();
+  const test_support::Run hello{.program = HELLO_PROGRAM};
+  test_support::Run faulted = hello;
+  faulted.syscall_faults = {{.call = test_support::Syscall::write, .fd = 100, .error = EPERM}};
+  test_support::Run to_file = hello;
+  to_file.output = Output::file;
+  test_support::Run traced = to_file;
+  traced.cut_writes_to = 7;
+  test_support::Run dev_full = hello;
+  dev_full.output = Output::dev_full;
+  test_support::Run limited = hello;
+  limited.file_size_limit = 100;
+  test_support::Run full_pipe = hello;
+  full_pipe.output = Output::full_nonblocking_pipe;
+  struct Case {
+    const char* what;  // in what() of the error thrown
+    test_support::Run run;
+    long nr = -1;  // the call made to fail; none for -1
+    int error = ENOENT;
+    std::optional<Argument> argument{};
+  };
+  const std::vector<Case> cases{
+      {"starting /nonexistent/program: executing", {.program = "/nonexistent/program"}},
+      {"pipe2", hello, SYS_pipe2, EMFILE},
+      {"fork", hello, SYS_clone, EAGAIN},
+      {"pidfd_open", hello, SYS_pidfd_open, ENOSYS},
+      {"open /dev/full", dev_full, SYS_openat, EACCES},
+      {"mkostemp", to_file, SYS_openat, EACCES},
+      {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_GETFL}},
+      {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_SETFL}},
+      {"waitpid", hello, SYS_wait4, ECHILD},
+      {": redirecting standard error", hello, SYS_dup2, EBADF},
+      {": clearing the signal mask", hello, SYS_rt_sigprocmask, EINVAL, Argument{0, SIG_SETMASK}},
+      {": resetting the signal actions", hello, SYS_rt_sigaction, EPERM},
+      {": setting the file-size limit", limited, SYS_prlimit64, EPERM},
+      {": setting no_new_privs", faulted, SYS_prctl, EPERM},
+      {": asking to be traced", traced, SYS_ptrace, EPERM, Argument{0, PTRACE_TRACEME}},
+      {"PTRACE_SETOPTIONS", traced, SYS_ptrace, ESRCH, Argument{0, PTRACE_SETOPTIONS}},
+      {"PTRACE_SYSCALL", traced, SYS_ptrace, EIO, Argument{0, PTRACE_SYSCALL}},
+      {"PTRACE_GET_SYSCALL_INFO", traced, SYS_ptrace, EIO, Argument{0, PTRACE_GET_SYSCALL_INFO}},
+      {"reading the traced child's registers", traced, SYS_ptrace, EIO, Argument{0, PTRACE_GETREGS}},
+      {"setting the traced child's registers", traced, SYS_ptrace, EIO, Argument{0, PTRACE_SETREGS}},
+  };
+  for (const Case& c : cases) {
+    if (c.nr >= 0 && c.run.syscall_faults.empty() && !test_support::can_inject_syscall_faults()) {
+      continue;
+    }
+    if (c.run.cut_writes_to && !test_support::can_cut_writes()) {
+      continue;
+    }
+    EXPECT_EXIT(
+        {
+          if (c.nr >= 0 && !fail_system_call(c.nr, c.error, c.argument)) {
+            std::perror("the fault's filter");
+            std::_Exit(2);
+          }
+          try {
+            static_cast<void>(test_support::run(c.run));
+            std::fputs("started\n", stderr);
+          } catch (const std::system_error& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            errno = 0;
+            const bool none_left = ::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+            std::_Exit(e.code().value() == c.error && (none_left || c.nr == SYS_wait4) ? 0 : 1);
+          }
+          std::_Exit(1);
+        },
+        testing::ExitedWithCode(0), c.what)
+        << c.what;
   }
-  expect_no_child_left();
 }
 
 // A test that blocks or ignores a signal hands neither on: with SIGPIPE
@@ -205,6 +322,10 @@ TEST(Process, ChildIsReapedByTheWaitThatSeesItsEnd)
     EXPECT_EQ(ending.signal != 0 ? WIFSIGNALED(wstatus) : WIFEXITED(wstatus), true)
         << ending.name << ": wait status " << wstatus;
     EXPECT_TRUE(child.reaped()) << ending.name << ": ended, but not marked reaped";
+    // Once reaped it is no child to wait for any more: -1, with errno.
+    errno = 0;
+    EXPECT_EQ(child.wait(), -1) << ending.name;
+    EXPECT_EQ(errno, ECHILD) << ending.name;
   }
   expect_no_child_left();
 }
