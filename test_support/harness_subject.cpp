@@ -11,6 +11,9 @@
 //   say_then_write  writes a line to standard error, then does what
 //                   write_once does: on a broken pipe, a program that talks
 //                   before it dies of SIGPIPE
+//   signal_state    writes the lines SigBlk and SigIgn of its
+//                   /proc/self/status: the signals it started with blocked
+//                   and ignored
 //   foreign_getpid  on x86-64, calls getpid by the 32-bit x86 numbering
 //                   (int 0x80) and writes "foreign getpid: same" on standard
 //                   error if it returned this pid, or what it returned
@@ -18,6 +21,9 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
 #include <string_view>
 
 #include <fcntl.h>
@@ -65,6 +71,15 @@ int main(int argc, char** argv)
     return 0;
   }
 #endif
+  if (mode == "signal_state") {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("SigBlk:") || line.starts_with("SigIgn:")) {
+        std::cout << line << '\n';
+      }
+    }
+    return 0;
+  }
   if (mode == "exit_at_once") {
     return 0;
   }
@@ -89,7 +104,7 @@ int main(int argc, char** argv)
     return 0;
   }
   std::fputs("harness_subject: hang, hang_closed, exit_at_once, block_output, write_once, "
-             "say_then_write or foreign_getpid\n",
+             "say_then_write, signal_state or foreign_getpid\n",
              stderr);
   return 2;
 }

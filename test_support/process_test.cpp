@@ -128,11 +128,13 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
       {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_GETFL}},
       {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_SETFL}},
       {"waitpid", hello, SYS_wait4, ECHILD},
-      {": redirecting standard error", hello, SYS_dup2, EBADF},
+      {": redirecting standard error", hello, SYS_dup2, EBADF, Argument{1, STDERR_FILENO}},
+      {": redirecting standard output", hello, SYS_dup2, EBADF, Argument{1, STDOUT_FILENO}},
       {": clearing the signal mask", hello, SYS_rt_sigprocmask, EINVAL, Argument{0, SIG_SETMASK}},
       {": resetting the signal actions", hello, SYS_rt_sigaction, EPERM},
       {": setting the file-size limit", limited, SYS_prlimit64, EPERM},
-      {": setting no_new_privs", faulted, SYS_prctl, EPERM},
+      {": setting no_new_privs", faulted, SYS_prctl, EPERM, Argument{0, PR_SET_NO_NEW_PRIVS}},
+      {": installing the seccomp filter", faulted, SYS_prctl, EINVAL, Argument{0, PR_SET_SECCOMP}},
       {": asking to be traced", traced, SYS_ptrace, EPERM, Argument{0, PTRACE_TRACEME}},
       {"PTRACE_SETOPTIONS", traced, SYS_ptrace, ESRCH, Argument{0, PTRACE_SETOPTIONS}},
       {"PTRACE_SYSCALL", traced, SYS_ptrace, EIO, Argument{0, PTRACE_SYSCALL}},
@@ -169,27 +171,52 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
   }
 }
 
-// A test that blocks or ignores a signal hands neither on: with SIGPIPE
-// blocked and ignored here, the child still dies of it on a broken pipe.
+// A test that blocks or ignores a signal hands neither on, the first and the
+// last of them included: the child starts with none blocked and only those
+// ignored that the run asks for.
 TEST(Process, ChildStartsWithDefaultSignalState)
 {
-  sigset_t pipe_signal;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
+  const std::vector<int> signals{SIGHUP, SIGPIPE, SIGXFSZ, SIGRTMAX};
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const int signal : signals) {
+    sigaddset(&blocked, signal);
+  }
   sigset_t saved_mask;
-  ASSERT_EQ(::sigprocmask(SIG_BLOCK, &pipe_signal, &saved_mask), 0);
+  ASSERT_EQ(::sigprocmask(SIG_BLOCK, &blocked, &saved_mask), 0);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
-  struct sigaction saved_action {};
-  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &saved_action), 0);
+  std::vector<struct sigaction> saved_actions(signals.size());
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    ASSERT_EQ(::sigaction(signals[i], &ignore, &saved_actions[i]), 0);
+  }
 
-  const auto outcome =
-      test_support::run(test_support::Run{.program = HELLO_PROGRAM, .output = Output::broken_pipe});
+  struct Case {
+    const char* name;
+    bool ignore_sigpipe;
+    bool ignore_sigxfsz;
+    const char* ignored;  // SigIgn, in hexadecimal
+  };
+  std::vector<std::pair<Case, test_support::Outcome>> outcomes;
+  for (const Case c : {Case{"none asked for", false, false, "0000000000000000"},
+                       Case{"SIGPIPE", true, false, "0000000000001000"},
+                       Case{"SIGXFSZ", false, true, "0000000001000000"}}) {
+    outcomes.emplace_back(c, test_support::run(test_support::Run{
+                                         .program = HARNESS_SUBJECT,
+                                         .args = {"signal_state"},
+                                         .ignore_sigpipe = c.ignore_sigpipe,
+                                         .ignore_sigxfsz = c.ignore_sigxfsz}));
+  }
 
-  ::sigaction(SIGPIPE, &saved_action, nullptr);
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    ::sigaction(signals[i], &saved_actions[i], nullptr);
+  }
   ::sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
-  EXPECT_FALSE(outcome.exited) << "exit status " << outcome.status << ", " << outcome.err;
-  EXPECT_EQ(outcome.status, SIGPIPE);
+  for (const auto& [c, outcome] : outcomes) {
+    EXPECT_TRUE(outcome.exited && outcome.status == 0) << c.name << ": status " << outcome.status;
+    EXPECT_EQ(outcome.out, std::string("SigBlk:\t0000000000000000\nSigIgn:\t") + c.ignored + "\n")
+        << c.name;
+  }
 }
 
 // A child past its timeout is killed and reaped, and the caller learns that
