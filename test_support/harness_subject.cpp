@@ -14,19 +14,28 @@
 //   signal_state    writes the lines SigBlk and SigIgn of its
 //                   /proc/self/status: the signals it started with blocked
 //                   and ignored
+//   interrupt_parent  sends SIGUSR1 to its parent's main thread as it
+//                   sleeps in poll, then closes standard output and error and
+//                   sends it again as it sleeps in waitpid: a parent that
+//                   catches the signal sees each of those waits fail with EINTR
 //   foreign_getpid  on x86-64, calls getpid by the 32-bit x86 numbering
 //                   (int 0x80) and writes "foreign getpid: same" on standard
 //                   error if it returned this pid, or what it returned
 
+#include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +44,50 @@ namespace {
 // to kill it at its timeout then sees it die of that signal instead, and no
 // test leaves it behind for long.
 constexpr unsigned lifetime_seconds = 20;
+
+// Whether the main thread of process pid sleeps in one of the system calls
+// numbered calls, as /proc shows it: asleep (S), not just inside the call.
+bool sleeps_in(pid_t pid, std::initializer_list<long> calls)
+{
+  const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+  std::ifstream stat_file(task + "/stat");
+  std::string stat;
+  std::getline(stat_file, stat);
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= stat.size() || stat[name_end + 2] != 'S') {
+    return false;
+  }
+  std::ifstream syscall_file(task + "/syscall");
+  long number = -1;
+  return syscall_file >> number && std::find(calls.begin(), calls.end(), number) != calls.end();
+}
+
+// Whether SIGUSR1 is pending for the main thread of process pid.
+bool usr1_pending(pid_t pid)
+{
+  std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigPnd:")) {
+      return ((std::stoull(line.substr(7), nullptr, 16) >> (SIGUSR1 - 1)) & 1U) != 0;
+    }
+  }
+  return false;
+}
+
+// Waits until the main thread of process pid sleeps in one of the calls,
+// sends it SIGUSR1 there, and waits until it has taken the signal and sleeps
+// there again: anything done before that (an end of its pipes or of this
+// process) could instead be what ends its wait.
+void interrupt_in(pid_t pid, std::initializer_list<long> calls)
+{
+  while (!sleeps_in(pid, calls)) {
+    ::usleep(1000);
+  }
+  ::syscall(SYS_tgkill, pid, pid, SIGUSR1);
+  while (usr1_pending(pid) || !sleeps_in(pid, calls)) {
+    ::usleep(1000);
+  }
+}
 
 [[noreturn]] void sleep_for_ever()
 {
@@ -80,6 +133,18 @@ int main(int argc, char** argv)
     }
     return 0;
   }
+  if (mode == "interrupt_parent") {
+    const pid_t parent = ::getppid();
+#ifdef SYS_poll
+    interrupt_in(parent, {SYS_poll, SYS_ppoll});
+#else
+    interrupt_in(parent, {SYS_ppoll});
+#endif
+    ::close(STDOUT_FILENO);
+    ::close(STDERR_FILENO);
+    interrupt_in(parent, {SYS_wait4, SYS_waitid});
+    return 0;
+  }
   if (mode == "exit_at_once") {
     return 0;
   }
@@ -104,7 +169,7 @@ int main(int argc, char** argv)
     return 0;
   }
   std::fputs("harness_subject: hang, hang_closed, exit_at_once, block_output, write_once, "
-             "say_then_write, signal_state or foreign_getpid\n",
+             "say_then_write, signal_state, interrupt_parent or foreign_getpid\n",
              stderr);
   return 2;
 }

@@ -291,6 +291,38 @@ TEST(Process, ChildOutputArrivesWhateverStandardDescriptorsTheTestLacks)
   expect_no_child_left();
 }
 
+// A signal that the test process catches interrupts the harness's waits
+// (without SA_RESTART): each wait takes EINTR for what it is and waits on,
+// the wait for the pipes and the wait for the child's end.
+volatile std::sig_atomic_t interruptions = 0;
+
+TEST(Process, WaitsGoOnWhenASignalInterruptsThem)
+{
+  if (test_support::runs_under_emulator()) {
+    GTEST_SKIP() << "under an emulator, /proc numbers the system calls as the host does";
+  }
+  struct sigaction count {};
+  count.sa_handler = [](int) { interruptions = interruptions + 1; };
+  struct sigaction saved {};
+  ASSERT_EQ(::sigaction(SIGUSR1, &count, &saved), 0);
+  interruptions = 0;
+  std::optional<test_support::Outcome> outcome;
+  std::string error;
+  try {
+    outcome = test_support::run(
+        test_support::Run{.program = HARNESS_SUBJECT, .args = {"interrupt_parent"}});
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  ::sigaction(SIGUSR1, &saved, nullptr);
+  ASSERT_TRUE(outcome) << error;
+  EXPECT_EQ(interruptions, 2) << "the subject's signals";
+  EXPECT_FALSE(outcome->timed_out);
+  EXPECT_TRUE(outcome->exited && outcome->status == 0) << "status " << outcome->status;
+  EXPECT_EQ(outcome->out, "");
+  EXPECT_EQ(outcome->err, "");
+}
+
 // A child that ends before it writes, on a full pipe, is gone from its first
 // look on (a zombie is gone too): it comes back at once, neither waiting nor
 // timed out. Counted as busy, it would run into its timeout.
