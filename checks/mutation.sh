@@ -11,7 +11,7 @@
 # compiler would drop the switch) is rebuilt on its own: ninja rebuilds
 # what it touches.
 #
-#   mutation.sh [--select PREFIX=REGEX]... [--preset NAME]
+#   mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--preset NAME]
 #               SOURCE WORK EQUIVALENTS FILE...
 #
 # FILE is relative to SOURCE. First a traced run: every test of the suite
@@ -24,7 +24,9 @@
 # the code that passed in the traced run, so those tests are the whole
 # suite's judgement. A mutant rebuilt on its own is judged by the tests
 # that reach any switch of these files, and by those that REGEX matches for
-# a file under PREFIX (its program's tests), fastest first. Killed: a test
+# a file under PREFIX (its program's tests), fastest first: first the
+# output tests with only the target PROGRAM rebuilt, then the others with
+# the whole tree. Killed: a test
 # failed or timed out (a bound of a few times the traced run's time).
 # Stillborn: the build failed.
 #
@@ -46,7 +48,7 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -ge 4 ] || fail "usage: mutation.sh [--select PREFIX=REGEX]... [--preset NAME] SOURCE WORK EQUIVALENTS FILE..."
+[ $# -ge 4 ] || fail "usage: mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--preset NAME] SOURCE WORK EQUIVALENTS FILE..."
 source_dir=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
@@ -176,6 +178,7 @@ write_schemata() {
 for ((round = 1; ; round++)); do
   write_schemata
   if cmake --build "$(build_dir 0)" -j"$(nproc)" -- -k 0 >"$run/w0/build.log" 2>&1; then break; fi
+  cp "$run/w0/build.log" "$run/w0/build-$round.log"
   [ "$round" -lt 10 ] || fail "the schemata do not build after $round rounds ($run/w0/build.log)"
   before=$(wc -l <"$demoted")
   for f in "${files[@]}"; do
@@ -275,14 +278,35 @@ echo "mutation: $(cut -f5 "$run/mutants.tsv" | grep -c '^switched$') mutants beh
 
 # Each mutant's tests, fastest first (by the traced run's time), and a
 # bound on their time: those that reach it behind the switch; for one
-# rebuilt, those that reach any switch and its program's (--select).
+# rebuilt, those that reach any switch of its program's files (or of any
+# file, under no --select) and those that its --select's REGEX matches.
+selection() {
+  local rest=${1#*=}
+  case $2 in
+    prefix) printf '%s' "${1%%=*}" ;;
+    regex) [[ $rest == *=* ]] && printf '%s' "${rest%=*}" || printf '%s' "$rest" ;;
+    program) [[ $rest == *=* ]] && printf '%s' "${rest##*=}" ;;
+  esac
+  return 0
+}
 for s in "${selects[@]}"; do
-  prefix=${s%%=*} regex=${s#*=} awk -F '\t' '$2 ~ ENVIRON["regex"] { print ENVIRON["prefix"] "\t" $1 }' "$run/tests.tsv"
+  prefix=$(selection "$s" prefix) regex=$(selection "$s" regex) \
+    awk -F '\t' '$2 ~ ENVIRON["regex"] { print ENVIRON["prefix"] "\t" $1 }' "$run/tests.tsv"
 done >"$run/selected.tsv"
+for s in "${selects[@]}"; do selection "$s" prefix; echo; done >"$run/prefixes.txt"
 awk -F '\t' '
+  function group(file,   i) {
+    for (i = 1; i <= np; i++) if (index(file, prefix[i]) == 1) return prefix[i]
+    return ""
+  }
   FILENAME == ARGV[1] { time[$1] = $2; next }
-  FILENAME == ARGV[2] { reach[$1] = reach[$1] " " $2; any[$2] = 1; next }
-  FILENAME == ARGV[3] { sel[++n] = $1; seln[n] = $2; next }
+  FILENAME == ARGV[2] { if ($1 != "") prefix[++np] = $1; next }
+  FILENAME == ARGV[3] { file[$1] = $2; next }
+  FILENAME == ARGV[4] {
+    reach[$1] = reach[$1] " " $2
+    g = group(file[$1]); any[g, $2] = 1; any["*", $2] = 1; next
+  }
+  FILENAME == ARGV[5] { sel[++n] = $1; seln[n] = $2; next }
   {
     id = $1
     if ($5 == "switched") {
@@ -291,18 +315,24 @@ awk -F '\t' '
       if (k == 0) print id "\t\t0"
     } else {
       split("", chosen)
-      for (t in any) chosen[t] = 1
+      g = group($2)
+      if (g == "") g = "*"
+      for (t in time) if ((g, t) in any) chosen[t] = 1
       for (i = 1; i <= n; i++) if (index($2, sel[i]) == 1) chosen[seln[i]] = 1
       m = 0
       for (t in chosen) { print id "\t" t "\t" time[t]; m++ }
       if (m == 0) print id "\t\t0"
     }
-  }' "$run/times.tsv" "$run/reach.tsv" "$run/selected.tsv" "$run/mutants.tsv" |
+  }' "$run/times.tsv" "$run/prefixes.txt" "$run/mutants.tsv" "$run/reach.tsv" "$run/selected.tsv" "$run/mutants.tsv" |
   sort -t $'\t' -k1,1n -k3,3g -k2,2n |
   awk -F '\t' '
     $1 != id { if (id != "") print id "\t" list "\t" int(20 + 4 * sum); id = $1; list = ""; sum = 0 }
     $2 != "" { list = list (list == "" ? "" : ",") $2; sum += $3 }
     END { if (id != "") print id "\t" list "\t" int(20 + 4 * sum) }' >"$run/plan.tsv"
+# The output tests, which a rebuilt mutant meets first with only its
+# program rebuilt (what they run).
+(cd "$(tree 0)" && ctest --preset "$preset" -N -L '^output$') |
+  sed -nE 's/^ *Test +#([0-9]+): .*$/\1/p' >"$run/output-tests.txt"
 
 # The verdict on tree w as it now is, by the tests given (numbers, fastest
 # first) to the first failure, within the bound. ctest runs the costliest
@@ -331,7 +361,7 @@ verdict_of() {
 # the switch, then those rebuilt, each with its file alone mutated (the
 # schemata of that file left out), built, and put back after.
 judge() {
-  local w=$1 id file from to by rebuild verdict log list bound
+  local w=$1 id file from to by rebuild verdict log list bound program first s
   for phase in switched rebuilt; do
     while IFS=$'\t' read -r id file from to rebuild by; do
       [ "$rebuild" = "$phase" ] || continue
@@ -345,10 +375,25 @@ judge() {
         by=$(printf '%b' "$by")
         { head -c "$from" "$pristine/$file"; printf '%s' "$by"; tail -c +"$((to + 1))" "$pristine/$file"; } \
           >"$(tree "$w")/$file"
-        if ! cmake --build "$(build_dir "$w")" -j1 >>"$log" 2>&1; then
-          verdict=stillborn
-        else
-          verdict=$(verdict_of "$w" "$list" "$bound" "$log")
+        program=$(for s in "${selects[@]}"; do
+          case $file in "$(selection "$s" prefix)"*) selection "$s" program; break ;; esac
+        done)
+        first=$(tr ',' '\n' <<<"$list" | grep -Fxf "$run/output-tests.txt" | paste -sd, || true)
+        verdict=survived
+        if [ -n "$program" ] && [ -n "$first" ]; then
+          list=$(tr ',' '\n' <<<"$list" | grep -vFxf "$run/output-tests.txt" | paste -sd, || true)
+          if ! cmake --build "$(build_dir "$w")" -j1 --target "$program" >>"$log" 2>&1; then
+            verdict=stillborn
+          else
+            verdict=$(verdict_of "$w" "$first" "$bound" "$log")
+          fi
+        fi
+        if [ "$verdict" = survived ]; then
+          if ! cmake --build "$(build_dir "$w")" -j1 >>"$log" 2>&1; then
+            verdict=stillborn
+          else
+            verdict=$(verdict_of "$w" "$list" "$bound" "$log")
+          fi
         fi
         cp "$(tree 0)/$file.schema" "$(tree "$w")/$file"
       fi

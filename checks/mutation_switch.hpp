@@ -6,7 +6,7 @@
 // The runner learns from the maps of a traced run which tests reach which
 // mutant. A file beside the build rather than a variable, because some
 // tests start programs with a cleared environment; the Windows build of
-// these sources reads it too, under Wine, whose drive Z: is the root.
+// these sources reads it too, under Wine.
 #pragma once
 
 #include <cstddef>
@@ -98,10 +98,16 @@ inline State read_switch() noexcept
 inline State read_switch() noexcept
 {
   State state;
-  char path[path_max + 32] = {};
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, path_max);
+  // Wine names a program outside its drives "unix\PATH", which opens as
+  // "\\?\unix\PATH".
+  char path[path_max + 32] = "\\\\?\\";
+  char* const name = path + std::strlen(path);
+  const DWORD length = ::GetModuleFileNameA(nullptr, name, path_max);
   if (length == 0 || length >= path_max) {
     return state;
+  }
+  if (std::strncmp(name, "unix\\", 5) != 0) {
+    std::memmove(path, name, length + 1);
   }
   const auto last_separator = [&path]() {
     char* back = std::strrchr(path, '\\');
@@ -125,14 +131,12 @@ inline State read_switch() noexcept
     }
     char* map = nullptr;
     state.id = parse(text, map);
-    // The runner names the map by its Unix path: under Wine, on drive Z:.
-    char map_path[path_max + 32] = {};
-    if (*map == '/' && std::strlen(map) < path_max) {
-      std::strcpy(map_path, "Z:");
-      std::strcat(map_path, map);
-    } else {
+    // The runner names the map by its Unix path, which Wine opens so.
+    char map_path[path_max + 32] = "\\\\?\\unix";
+    if (*map != '/' || std::strlen(map) >= path_max) {
       return state;
     }
+    std::strcat(map_path, map);
     const HANDLE map_file = ::CreateFileA(map_path, GENERIC_READ | GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);

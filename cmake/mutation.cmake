@@ -12,7 +12,8 @@ set(mutation_program_sources
     circle_area/list_writer.cpp circle_area/main.cpp hello/hello.cpp)
 add_custom_target(circle_area_mutation
   COMMAND ${mutation_runner}
-          --select "circle_area/=^circle_area\\." --select "hello/=^hello\\."
+          --select "circle_area/=^circle_area\\.=circle_area"
+          --select "hello/=^hello\\.=circle_area_hello"
           "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/mutation"
           "${PROJECT_SOURCE_DIR}/checks/mutation-equivalents/programs.tsv" ${mutation_program_sources}
   COMMENT "Mutating the programs"
