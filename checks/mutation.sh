@@ -294,19 +294,23 @@ for s in "${selects[@]}"; do
     awk -F '\t' '$2 ~ ENVIRON["regex"] { print ENVIRON["prefix"] "\t" $1 }' "$run/tests.tsv"
 done >"$run/selected.tsv"
 for s in "${selects[@]}"; do selection "$s" prefix; echo; done >"$run/prefixes.txt"
-awk -F '\t' '
+awk -F '\t' -v run="$run" '
   function group(file,   i) {
     for (i = 1; i <= np; i++) if (index(file, prefix[i]) == 1) return prefix[i]
     return ""
   }
-  FILENAME == ARGV[1] { time[$1] = $2; next }
-  FILENAME == ARGV[2] { if ($1 != "") prefix[++np] = $1; next }
-  FILENAME == ARGV[3] { file[$1] = $2; next }
-  FILENAME == ARGV[4] {
-    reach[$1] = reach[$1] " " $2
-    g = group(file[$1]); any[g, $2] = 1; any["*", $2] = 1; next
+  # The tables read whole first (any may be empty), the mutants last.
+  BEGIN {
+    while ((getline line < (run "/times.tsv")) > 0) { split(line, f, "\t"); time[f[1]] = f[2] }
+    while ((getline line < (run "/prefixes.txt")) > 0) if (line != "") prefix[++np] = line
+    while ((getline line < (run "/mutants.tsv")) > 0) { split(line, f, "\t"); file[f[1]] = f[2] }
+    while ((getline line < (run "/reach.tsv")) > 0) {
+      split(line, f, "\t")
+      reach[f[1]] = reach[f[1]] " " f[2]
+      any[group(file[f[1]]), f[2]] = 1; any["*", f[2]] = 1
+    }
+    while ((getline line < (run "/selected.tsv")) > 0) { split(line, f, "\t"); sel[++n] = f[1]; seln[n] = f[2] }
   }
-  FILENAME == ARGV[5] { sel[++n] = $1; seln[n] = $2; next }
   {
     id = $1
     if ($5 == "switched") {
@@ -323,12 +327,13 @@ awk -F '\t' '
       for (t in chosen) { print id "\t" t "\t" time[t]; m++ }
       if (m == 0) print id "\t\t0"
     }
-  }' "$run/times.tsv" "$run/prefixes.txt" "$run/mutants.tsv" "$run/reach.tsv" "$run/selected.tsv" "$run/mutants.tsv" |
+  }' "$run/mutants.tsv" |
   sort -t $'\t' -k1,1n -k3,3g -k2,2n |
   awk -F '\t' '
-    $1 != id { if (id != "") print id "\t" list "\t" int(20 + 4 * sum); id = $1; list = ""; sum = 0 }
+    function out() { if (id != "") print id "\t" (list == "" ? "-" : list) "\t" int(20 + 4 * sum) }
+    $1 != id { out(); id = $1; list = ""; sum = 0 }
     $2 != "" { list = list (list == "" ? "" : ",") $2; sum += $3 }
-    END { if (id != "") print id "\t" list "\t" int(20 + 4 * sum) }' >"$run/plan.tsv"
+    END { out() }' >"$run/plan.tsv"
 # The output tests, which a rebuilt mutant meets first with only its
 # program rebuilt (what they run).
 (cd "$(tree 0)" && ctest --preset "$preset" -N -L '^output$') |
@@ -340,7 +345,7 @@ awk -F '\t' '
 verdict_of() {
   local w=$1 list=$2 bound=$3 log=$4 bdir stop
   bdir=$(build_dir "$w")
-  if [ -z "$list" ]; then
+  if [ -z "$list" ] || [ "$list" = - ]; then
     echo survived
     return
   fi
