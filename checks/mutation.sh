@@ -76,8 +76,7 @@ make_tree() {
   # Warnings are not errors here, in a tree that a test configures from
   # these presets too (the Windows build of hello).
   if [ -f "$(tree "$w")/CMakePresets.json" ]; then
-    jq '(.configurePresets // []) |= map(if .cacheVariables then .cacheVariables |= map_values(
-          if type == "string" then gsub("(^| )-Werror(=[^ ]*)?"; "") else . end) else . end)' \
+    jq '(.configurePresets // []) |= walk(if type == "string" then gsub("(^| )-Werror(=[^ ]*)?"; "") else . end)' \
       "$(tree "$w")/CMakePresets.json" >"$run/presets.json"
     mv "$run/presets.json" "$(tree "$w")/CMakePresets.json"
   fi
