@@ -181,11 +181,12 @@ for ((round = 1; ; round++)); do
   [ "$round" -lt 10 ] || fail "the schemata do not build after $round rounds ($run/w0/build.log)"
   before=$(wc -l <"$demoted")
   for f in "${files[@]}"; do
-    # The lines the compiler names in the file, in errors and in the notes
-    # that lead to them. Of the switched mutants on such a line, those of
+    # The lines the compiler names in the file, in errors and in the
+    # instantiations that lead to them (not in warnings, which stay
+    # warnings here). Of the switched mutants on such a line, those of
     # the first class in this order are rebuilt, the likeliest to be
     # refused there (a sum of two pointers, a constant narrowed in braces).
-    { grep -oE "(^|[ /])${f//./\\.}:[0-9]+:" "$run/w0/build.log" || true; } | sed -E 's/.*:([0-9]+):$/\1/' | sort -un |
+    { grep -E ': (fatal )?error: |required from' "$run/w0/build.log" | grep -oE "(^|[ /])${f//./\\.}:[0-9]+:" || true; } | sed -E 's/.*:([0-9]+):$/\1/' | sort -un |
       while read -r n; do
         jq -r -s --rawfile text "$pristine/$f" --arg file "$f" --argjson n "$n" --slurpfile out "$demoted" '
           [.[] | select(.file == $file and (.const | not) and (.id as $i | $out | index($i) | not))
@@ -202,11 +203,13 @@ done
 echo "mutation: the schemata built in $round rounds; $(wc -l <"$demoted") mutants rebuilt on their own ($((SECONDS - started)) s)"
 
 # The other trees, copies of the first, whose compilations the cache then
-# holds, one CPU each.
+# holds, the CPUs shared among them.
 for ((w = 1; w < workers; w++)); do make_tree "$w" "$(tree 0)"; done
 pids=()
+jobs=1
+if [ "$workers" -gt 1 ]; then jobs=$(($(nproc) / (workers - 1))); fi
 for ((w = 1; w < workers; w++)); do
-  cmake --build "$(build_dir "$w")" -j1 >"$run/w$w/build.log" 2>&1 &
+  cmake --build "$(build_dir "$w")" -j"$((jobs > 0 ? jobs : 1))" >"$run/w$w/build.log" 2>&1 &
   pids+=($!)
 done
 for pid in "${pids[@]}"; do
@@ -330,8 +333,11 @@ awk -F '\t' -v run="$run" '
   sort -t $'\t' -k1,1n -k3,3g -k2,2n |
   awk -F '\t' '
     function out() { if (id != "") print id "\t" (list == "" ? "-" : list) "\t" int(20 + 4 * sum) }
+    function tier(t) { return t < 0.1 ? 0 : t < 1 ? 1 : 2 }
     $1 != id { out(); id = $1; list = ""; sum = 0 }
-    $2 != "" { list = list (list == "" ? "" : ",") $2; sum += $3 }
+    $2 != "" {
+      list = list (list == "" ? "" : tier($3) == last ? "," : ";") $2; sum += $3; last = tier($3)
+    }
     END { out() }' >"$run/plan.tsv"
 # The output tests, which a rebuilt mutant meets first with only its
 # program rebuilt (what they run).
@@ -339,37 +345,54 @@ awk -F '\t' -v run="$run" '
   sed -nE 's/^ *Test +#([0-9]+): .*$/\1/p' >"$run/output-tests.txt"
 
 # The verdict on tree w as it now is, by the tests given (numbers, fastest
-# first) to the first failure, within the bound. ctest runs the costliest
-# first, so each test's cost is made its rank from the end.
+# first) to the first failure, within the bound. ctest -j1 runs tests in
+# their order in the suite, so they go in tiers of their traced time
+# (";" between tiers: below 0.1 s, below 1 s, the rest), one ctest each.
 verdict_of() {
-  local w=$1 list=$2 bound=$3 log=$4 bdir stop
-  bdir=$(build_dir "$w")
+  local w=$1 list=$2 bound=$3 log=$4 stop tier
   if [ -z "$list" ] || [ "$list" = - ]; then
     echo survived
     return
   fi
-  mkdir -p "$bdir/Testing/Temporary"
-  tr ',' '\n' <<<"$list" | awk -F '\t' -v n="$(tr ',' '\n' <<<"$list" | wc -l)" '
-    FILENAME == ARGV[1] { name[$1] = $2; next }
-    { print name[$1], 1, n - FNR + 1 }' "$run/tests.tsv" - >"$bdir/Testing/Temporary/CTestCostData.txt"
   stop=$(date -d "+$bound seconds" +%H:%M:%S)
-  if in_tree "$w" timeout -k 10 "$((2 * bound + 60))" ctest --preset "$preset" -j1 --stop-on-failure \
-    --stop-time "$stop" -I "0,0,0,$list" >>"$log" 2>&1; then
-    echo survived
-  else
-    echo killed
-  fi
+  for tier in ${list//;/ }; do
+    if ! in_tree "$w" timeout -k 10 "$((2 * bound + 60))" ctest --preset "$preset" -j1 --stop-on-failure \
+      --stop-time "$stop" -I "0,0,0,$tier" >>"$log" 2>&1; then
+      echo killed
+      return
+    fi
+  done
+  echo survived
+}
+
+# The tests of a tiered list that are output tests (keep), or the others
+# (drop), in the same tiers.
+tiers_of() {
+  awk -v list="$1" -v how="$2" '
+    { output[$1] = 1 }
+    END {
+      n = split(list, tiers, ";")
+      for (i = 1; i <= n; i++) {
+        m = split(tiers[i], tests, ",")
+        part = ""
+        for (j = 1; j <= m; j++)
+          if ((tests[j] in output) == (how == "keep")) part = part (part == "" ? "" : ",") tests[j]
+        if (part != "") out = out (out == "" ? "" : ";") part
+      }
+      print out
+    }' "$run/output-tests.txt"
 }
 
 # Each worker claims the next mutant not yet claimed: first those behind
 # the switch, then those rebuilt, each with its file alone mutated (the
 # schemata of that file left out), built, and put back after.
 judge() {
-  local w=$1 id file from to by rebuild verdict log list bound program first s
+  local w=$1 id file from to by rebuild verdict log list bound program first s since
   for phase in switched rebuilt; do
     while IFS=$'\t' read -r id file from to rebuild by; do
       [ "$rebuild" = "$phase" ] || continue
       mkdir "$run/claims/$id" 2>/dev/null || continue
+      since=$SECONDS
       log=$run/w$w/mutant-$id.log
       IFS=$'\t' read -r _ list bound < <(awk -F '\t' -v id="$id" '$1 == id' "$run/plan.tsv")
       printf '%s %s\n' "$id" "$run/w$w/scratch.map" >"$run/w$w/circle_area_mutant"
@@ -382,10 +405,10 @@ judge() {
         program=$(for s in "${selects[@]}"; do
           case $file in "$(selection "$s" prefix)"*) selection "$s" program; break ;; esac
         done)
-        first=$(tr ',' '\n' <<<"$list" | grep -Fxf "$run/output-tests.txt" | paste -sd, || true)
+        first=$(tiers_of "$list" keep)
         verdict=survived
         if [ -n "$program" ] && [ -n "$first" ]; then
-          list=$(tr ',' '\n' <<<"$list" | grep -vFxf "$run/output-tests.txt" | paste -sd, || true)
+          list=$(tiers_of "$list" drop)
           if ! cmake --build "$(build_dir "$w")" -j1 --target "$program" >>"$log" 2>&1; then
             verdict=stillborn
           else
@@ -402,6 +425,7 @@ judge() {
         cp "$(tree 0)/$file.schema" "$(tree "$w")/$file"
       fi
       printf '%s\t%s\n' "$id" "$verdict" >>"$run/results/w$w.tsv"
+      printf '%s\t%s\t%s\n' "$id" "$phase" "$((SECONDS - since))" >>"$run/w$w/seconds.tsv"
       [ "$verdict" = survived ] || [ "$verdict" = stillborn ] || rm -f "$log"
     done <"$run/mutants.tsv"
   done
