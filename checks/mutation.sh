@@ -3,28 +3,32 @@
 # given sources, found in clang's view of the code (so that comments,
 # strings and static assertions are never touched), each changed on its own
 # and judged by the tests. One build tree per worker, one worker per CPU the
-# process may use. The trees are built once with every mutant behind a
-# switch read at run time (mutant schemata, checks/mutation_schema.jq), so
-# that most mutants cost only the tests up to the first that fails; a
-# mutant that cannot stand behind the switch (in a constant expression,
-# refused by the compiler there, or deleting a call that never returns,
-# where the compiler would drop the switch) is rebuilt on its own.
+# process may use, without -Werror (a mutant that only draws a warning is
+# judged, not stillborn). The trees are built once with every mutant behind
+# a switch read at run time (mutant schemata, checks/mutation_schema.jq);
+# a mutant that cannot stand behind it (in a constant expression, refused
+# by the compiler there, or deleting a call that never returns, where the
+# compiler would drop the switch) is rebuilt on its own: ninja rebuilds
+# what it touches.
 #
-#   mutation.sh [--select PREFIX=REGEX=PROGRAM=TESTS]... [--rebuilt PREFIX]...
-#               [--preset NAME] [--first-only] SOURCE WORK EQUIVALENTS FILE...
+#   mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--preset NAME]
+#               SOURCE WORK EQUIVALENTS FILE...
 #
-# FILE is relative to SOURCE. A mutant of a file under PREFIX is judged
-# first by the output tests whose names REGEX matches, then by the other
-# tests that REGEX matches (but those labelled windows); rebuilt, with the
-# target PROGRAM built for the first and the targets TESTS
-# (comma-separated) for the second. One that passes them, and a mutant of a
-# file that no PREFIX covers, is judged by the whole suite, `ctest --preset
-# NAME` (default ci), before it may count as surviving; rebuilt on its own
-# for that where its file is under a --rebuilt PREFIX (sources that a build
-# without the switch compiles too: hello.cpp's Windows build). Killed: a
-# test failed or timed out. Stillborn: the build failed. --first-only
-# leaves the whole suite out, for a quick look at the survivors; such a run
-# always fails, since it confirmed none.
+# FILE is relative to SOURCE. First a traced run: every test of the suite
+# (`ctest --preset NAME`'s tests, default ci) once, one at a time in each
+# tree, each switch that is reached recording its mutant in a map of the
+# test's own (checks/mutation_switch.hpp, checks/mutation_trace.sh). It is
+# the baseline, and must pass. A mutant behind the switch is then judged by
+# the tests that reach it, fastest first, to the first failure; one that no
+# test reaches survives unrun. A test that does not reach it runs exactly
+# the code that passed in the traced run, so those tests are the whole
+# suite's judgement. A mutant rebuilt on its own is judged by the tests
+# that reach any switch of these files, and by those that REGEX matches for
+# a file under PREFIX (its program's tests), fastest first: first the
+# output tests with only the target PROGRAM rebuilt, then the others with
+# the whole tree. Killed: a test
+# failed or timed out (a bound of a few times the traced run's time).
+# Stillborn: the build failed.
 #
 # EQUIVALENTS lists the survivors that cannot change what a program does,
 # one a line: file, label, the text of its line (trimmed), and why, joined
@@ -36,19 +40,15 @@ check_name=mutation
 . "$(dirname "$0")/lib.sh"
 
 selects=()
-rebuilt=()
 preset=ci
-first_only=0
 while [ $# -gt 0 ]; do
   case $1 in
     --select) selects+=("$2"); shift 2 ;;
-    --rebuilt) rebuilt+=("$2"); shift 2 ;;
-    --first-only) first_only=1; shift ;;
     --preset) preset=$2; shift 2 ;;
     *) break ;;
   esac
 done
-[ $# -ge 4 ] || fail "usage: mutation.sh [--select PREFIX=REGEX=PROGRAM=TESTS]... [--rebuilt PREFIX]... [--preset NAME] SOURCE WORK EQUIVALENTS FILE..."
+[ $# -ge 4 ] || fail "usage: mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--preset NAME] SOURCE WORK EQUIVALENTS FILE..."
 source_dir=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
@@ -62,9 +62,7 @@ started=$SECONDS
 # The compiler cache outlives a run; the rest is made anew.
 run=$work/run
 rm -rf "$run"
-mkdir -p "$run/results" "$run/home" "$run/tmp"
-# The mutation trees keep to themselves: what their tests write goes here.
-export HOME=$run/home TMPDIR=$run/tmp
+mkdir -p "$run/results" "$run/claims"
 export CCACHE_DIR=$work/ccache CCACHE_BASEDIR=$run CCACHE_NOHASHDIR=1
 
 tree() { printf '%s/w%d/src' "$run" "$1"; }
@@ -75,6 +73,14 @@ make_tree() {
   local w=$1 from=${2:-$source_dir}
   mkdir -p "$(tree "$w")"
   tar -C "$from" --exclude=./build --exclude=./.git -cf - . | tar -C "$(tree "$w")" -xf -
+  # Warnings are not errors here, in a tree that a test configures from
+  # these presets too (the Windows build of hello).
+  if [ -f "$(tree "$w")/CMakePresets.json" ]; then
+    jq '(.configurePresets // []) |= walk(if type == "string" then gsub("(^| )-Werror(=[^ ]*)?"; "") else . end)' \
+      "$(tree "$w")/CMakePresets.json" >"$run/presets.json"
+    mv "$run/presets.json" "$(tree "$w")/CMakePresets.json"
+  fi
+  mkdir -p "$run/w$w/home" "$run/w$w/tmp"
   (cd "$(tree "$w")" && cmake --preset "$preset" -DCMAKE_CXX_COMPILER_LAUNCHER="$checks_dir/mutation_compile.sh" \
     >"$run/w$w/configure.log" 2>&1) || fail "a mutation tree does not configure ($run/w$w/configure.log)"
 }
@@ -171,14 +177,16 @@ write_schemata() {
 for ((round = 1; ; round++)); do
   write_schemata
   if cmake --build "$(build_dir 0)" -j"$(nproc)" -- -k 0 >"$run/w0/build.log" 2>&1; then break; fi
+  cp "$run/w0/build.log" "$run/w0/build-$round.log"
   [ "$round" -lt 10 ] || fail "the schemata do not build after $round rounds ($run/w0/build.log)"
   before=$(wc -l <"$demoted")
   for f in "${files[@]}"; do
-    # The lines the compiler names in the file, in errors and in the notes
-    # that lead to them. Of the switched mutants on such a line, those of
+    # The lines the compiler names in the file, in errors and in the
+    # instantiations that lead to them (not in warnings, which stay
+    # warnings here). Of the switched mutants on such a line, those of
     # the first class in this order are rebuilt, the likeliest to be
     # refused there (a sum of two pointers, a constant narrowed in braces).
-    { grep -oE "(^|[ /])${f//./\\.}:[0-9]+:" "$run/w0/build.log" || true; } | sed -E 's/.*:([0-9]+):$/\1/' | sort -un |
+    { grep -E ': (fatal )?error: |required from' "$run/w0/build.log" | grep -oE "(^|[ /])${f//./\\.}:[0-9]+:" || true; } | sed -E 's/.*:([0-9]+):$/\1/' | sort -un |
       while read -r n; do
         jq -r -s --rawfile text "$pristine/$f" --arg file "$f" --argjson n "$n" --slurpfile out "$demoted" '
           [.[] | select(.file == $file and (.const | not) and (.id as $i | $out | index($i) | not))
@@ -195,11 +203,13 @@ done
 echo "mutation: the schemata built in $round rounds; $(wc -l <"$demoted") mutants rebuilt on their own ($((SECONDS - started)) s)"
 
 # The other trees, copies of the first, whose compilations the cache then
-# holds, one CPU each.
+# holds, the CPUs shared among them.
 for ((w = 1; w < workers; w++)); do make_tree "$w" "$(tree 0)"; done
 pids=()
+jobs=1
+if [ "$workers" -gt 1 ]; then jobs=$(($(nproc) / (workers - 1))); fi
 for ((w = 1; w < workers; w++)); do
-  cmake --build "$(build_dir "$w")" -j1 >"$run/w$w/build.log" 2>&1 &
+  cmake --build "$(build_dir "$w")" -j"$((jobs > 0 ? jobs : 1))" >"$run/w$w/build.log" 2>&1 &
   pids+=($!)
 done
 for pid in "${pids[@]}"; do
@@ -207,139 +217,58 @@ for pid in "${pids[@]}"; do
 done
 echo "mutation: $workers trees built ($((SECONDS - started)) s)"
 
-# The selection of a file's mutants: regex=program=tests.
-selection_of() {
-  local s
-  for s in "${selects[@]}"; do
-    case $1 in "${s%%=*}"*) printf '%s\n' "${s#*=}"; return 0 ;; esac
-  done
-  return 0
-}
-is_rebuilt_for_the_suite() {
-  local p
-  for p in "${rebuilt[@]}"; do
-    case $1 in "$p"*) return 0 ;; esac
-  done
-  return 1
-}
 
-# ctest in a tree, bounded: a mutant that hangs is killed by its time-out.
-# The cost data is removed first, so that the order is the suite's and a
-# test that failed for the last mutant is not put first.
-run_ctest() {
-  local w=$1 limit=$2
-  shift 2
-  rm -f "$(build_dir "$w")/Testing/Temporary/CTestCostData.txt"
-  (cd "$(tree "$w")" && timeout -k 5 "$limit" ctest "$@")
+# Every test's command behind the launcher (checks/mutation_trace.sh): the
+# tree's own test files, not those of a tree that a test builds inside it
+# (it has a cache of its own), nor the generated test lists' placeholders.
+launch() {
+  local bdir=$1 file dir
+  while IFS= read -r file; do
+    dir=$(dirname "$file")
+    while [ "$dir" != "$bdir" ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
+    [ "$dir" = "$bdir" ] || continue
+    sed -E -i "s|^( *)add_test\\( *(\\[=*\\[[^]]*\\]=*\\]) +([^\"])|\\1add_test(\\2 \"$BASH\" \"$checks_dir/mutation_trace.sh\" \\2 \\3|;
+               s|^( *)add_test\\( *(\\[=*\\[[^]]*\\]=*\\]) +\"|\\1add_test(\\2 \"$BASH\" \"$checks_dir/mutation_trace.sh\" \\2 \"|" "$file"
+  done < <(grep -rl --include='CTestTestfile.cmake' --include='*_tests.cmake' '^ *add_test(' "$bdir")
 }
-# The verdict on tree w as it now is: first by the selection given
-# (regex=program=tests) if any, then by the whole suite unless "first" is
-# given (how "switched-first"); built first unless the switch chooses the
-# mutant (how "switched" or "switched-first"). What the tools say goes to
-# log.
-verdict_of() {
-  local w=$1 selection=$2 log=$3 how=$4 regex program tests bdir
-  bdir=$(build_dir "$w")
-  build() { [ "${how%-first}" = switched ] || cmake --build "$bdir" -j1 "$@" >>"$log" 2>&1; }
-  if [ -n "$selection" ]; then
-    IFS='=' read -r regex program tests <<<"$selection"
-    if ! build --target "$program"; then
-      echo stillborn
-      return
-    fi
-    if ! run_ctest "$w" 60 --test-dir "$bdir" -j1 --stop-on-failure --no-tests=ignore \
-      -R "$regex" -L '^output$' >>"$log" 2>&1; then
-      echo killed
-      return
-    fi
-    # shellcheck disable=SC2086 # the test targets, one word each
-    if ! build --target ${tests//,/ }; then
-      echo stillborn
-      return
-    fi
-    if ! run_ctest "$w" 120 --test-dir "$bdir" -j1 --stop-on-failure --no-tests=ignore \
-      -R "$regex" -LE '^(output|windows)$' >>"$log" 2>&1; then
-      echo killed
-      return
-    fi
-  fi
-  if [ "${how#switched-}" = first ]; then
-    echo survived
-  elif ! build; then
-    echo stillborn
-  elif ! run_ctest "$w" 900 --preset "$preset" -j1 --stop-on-failure >>"$log" 2>&1; then
-    echo killed
-  else
-    echo survived
-  fi
-}
+for ((w = 0; w < workers; w++)); do launch "$(build_dir "$w")"; done
 
-# The unmutated trees must pass what will judge the mutants, or every
-# mutant would pass for killed: each tree its selections, the first also
-# the whole suite.
+# The tests by number and name, as ctest numbers them.
+(cd "$(tree 0)" && ctest --preset "$preset" -N) |
+  sed -nE 's/^ *Test +#([0-9]+): (.*)$/\1\t\2/p' >"$run/tests.tsv"
+tests=$(wc -l <"$run/tests.tsv")
+[ "$tests" -gt 0 ] || fail "the suite has no test"
+
+# The traced run: each tree every workers-th test, one at a time, each
+# with a map of its own. It is also the baseline: the unmutated trees must
+# pass, or every mutant would pass for killed.
+in_tree() {
+  local w=$1
+  shift
+  (cd "$(tree "$w")" && HOME=$run/w$w/home TMPDIR=$run/w$w/tmp "$@")
+}
 pids=()
 for ((w = 0; w < workers; w++)); do
-  (
-    for s in "${selects[@]}"; do
-      [ "$(verdict_of "$w" "${s#*=}" "$run/w$w/baseline.log" switched-first)" = survived ] || exit 1
-    done
-    if [ "$w" -eq 0 ] && [ "$first_only" -eq 0 ]; then
-      [ "$(verdict_of 0 "" "$run/w0/baseline.log" switched)" = survived ] || exit 1
-    fi
-  ) &
+  mkdir -p "$run/w$w/trace"
+  [ "$w" -lt "$tests" ] || continue
+  CIRCLE_AREA_MUTATION_TRACE=$run/w$w/trace CIRCLE_AREA_MUTATION_SIZE=$((total + 1)) \
+    CIRCLE_AREA_MUTATION_SWITCH=$run/w$w/circle_area_mutant \
+    in_tree "$w" ctest --preset "$preset" -j1 -I "$((w + 1)),$tests,$workers" >"$run/w$w/traced.log" 2>&1 &
   pids+=($!)
 done
 for pid in "${pids[@]}"; do
-  wait "$pid" || fail "the unmutated trees fail their tests (logs in $run/w*/baseline.log)"
+  wait "$pid" || fail "the unmutated trees fail their tests (logs in $run/w*/traced.log)"
 done
-echo "mutation: the unmutated trees pass ($((SECONDS - started)) s)"
+# Each test's time, and the mutants each reaches (a map's set bytes).
+sed -nE 's/.* Test +#([0-9]+): .* ([0-9.]+) sec$/\1\t\2/p' "$run"/w*/traced.log | sort -n >"$run/times.tsv"
+[ "$(wc -l <"$run/times.tsv")" -eq "$tests" ] || fail "the traced run ran $(wc -l <"$run/times.tsv") of $tests tests"
+while IFS=$'\t' read -r number name; do
+  map=$(printf '%s' "$run"/w*/trace/"${name//\//%}.map")
+  [ -f "$map" ] || fail "the traced run left no map for $name"
+  od -An -v -tu1 -w1 "$map" | awk -v t="$number" '$1 != 0 { print NR - 1 "\t" t }'
+done <"$run/tests.tsv" >"$run/reach.tsv"
+echo "mutation: the traced run passed: $(cut -f2 "$run/reach.tsv" | sort -u | wc -l) of $tests tests reach a mutant ($((SECONDS - started)) s)"
 
-# Worker w judges every workers-th mutant, from the w-th on: first those
-# behind the switch, then those rebuilt, each with its file alone mutated
-# (the schemata of that file left out) and put back after.
-judge() {
-  local w=$1 id file from to by rebuild verdict log switch
-  switch=$run/w$w/circle_area_mutant
-  while IFS=$'\t' read -r id file from to rebuild by; do
-    [ $((id % workers)) -eq "$w" ] || continue
-    log=$run/w$w/mutant-$id.log
-    if [ "$rebuild" = switched ]; then
-      printf '%s\n' "$id" >"$switch"
-      if [ "$first_only" -eq 1 ]; then
-        verdict=$(verdict_of "$w" "$(selection_of "$file")" "$log" switched-first)
-      elif is_rebuilt_for_the_suite "$file"; then
-        verdict=$(verdict_of "$w" "$(selection_of "$file")" "$log" switched-first)
-        [ "$verdict" != survived ] || verdict=unsure
-      else
-        verdict=$(verdict_of "$w" "$(selection_of "$file")" "$log" switched)
-      fi
-      rm -f "$switch"
-      printf '%s\t%s\n' "$id" "$verdict" >>"$run/w$w/switched.tsv"
-    fi
-  done <"$run/mutants.tsv"
-  # The rebuilt ones, and those the switch could not judge whole.
-  while IFS=$'\t' read -r id file from to rebuild by; do
-    [ $((id % workers)) -eq "$w" ] || continue
-    verdict=$(awk -F '\t' -v id="$id" '$1 == id { print $2 }' "$run/w$w/switched.tsv" 2>/dev/null || true)
-    if [ "$rebuild" = switched ] && [ "$verdict" != unsure ]; then
-      printf '%s\t%s\n' "$id" "$verdict" >>"$run/results/w$w.tsv"
-      [ "$verdict" = survived ] || rm -f "$run/w$w/mutant-$id.log"
-      continue
-    fi
-    log=$run/w$w/mutant-$id.log
-    by=$(printf '%b' "$by")
-    { head -c "$from" "$pristine/$file"; printf '%s' "$by"; tail -c +"$((to + 1))" "$pristine/$file"; } \
-      >"$(tree "$w")/$file"
-    if [ "$first_only" -eq 1 ]; then
-      verdict=$(verdict_of "$w" "$(selection_of "$file")" "$log" first)
-    else
-      verdict=$(verdict_of "$w" "$(selection_of "$file")" "$log" built)
-    fi
-    cp "$(tree 0)/$file.schema" "$(tree "$w")/$file"
-    printf '%s\t%s\n' "$id" "$verdict" >>"$run/results/w$w.tsv"
-    [ "$verdict" = survived ] || [ "$verdict" = stillborn ] || rm -f "$log"
-  done <"$run/mutants.tsv"
-}
 # The mutants as the workers read them, the replacement last (read keeps
 # an empty last field; tabs in a row elsewhere would run together), and
 # each file's schemata kept aside to be put back.
@@ -348,8 +277,163 @@ jq -r --slurpfile rebuilt "$demoted" \
   "$mutants" >"$run/mutants.tsv"
 for f in "${files[@]}"; do cp "$(tree 0)/$f" "$(tree 0)/$f.schema"; done
 echo "mutation: $(cut -f5 "$run/mutants.tsv" | grep -c '^switched$') mutants behind the switch"
+
+# Each mutant's tests, fastest first (by the traced run's time), and a
+# bound on their time: those that reach it behind the switch; for one
+# rebuilt, those that reach any switch of its program's files (or of any
+# file, under no --select) and those that its --select's REGEX matches.
+selection() {
+  local rest=${1#*=}
+  case $2 in
+    prefix) printf '%s' "${1%%=*}" ;;
+    regex) [[ $rest == *=* ]] && printf '%s' "${rest%=*}" || printf '%s' "$rest" ;;
+    program) [[ $rest == *=* ]] && printf '%s' "${rest##*=}" ;;
+  esac
+  return 0
+}
+for s in "${selects[@]}"; do
+  prefix=$(selection "$s" prefix) regex=$(selection "$s" regex) \
+    awk -F '\t' '$2 ~ ENVIRON["regex"] { print ENVIRON["prefix"] "\t" $1 }' "$run/tests.tsv"
+done >"$run/selected.tsv"
+for s in "${selects[@]}"; do selection "$s" prefix; echo; done >"$run/prefixes.txt"
+awk -F '\t' -v run="$run" '
+  function group(file,   i) {
+    for (i = 1; i <= np; i++) if (index(file, prefix[i]) == 1) return prefix[i]
+    return ""
+  }
+  # The tables read whole first (any may be empty), the mutants last.
+  BEGIN {
+    while ((getline line < (run "/times.tsv")) > 0) { split(line, f, "\t"); time[f[1]] = f[2] }
+    while ((getline line < (run "/prefixes.txt")) > 0) if (line != "") prefix[++np] = line
+    while ((getline line < (run "/mutants.tsv")) > 0) { split(line, f, "\t"); file[f[1]] = f[2] }
+    while ((getline line < (run "/reach.tsv")) > 0) {
+      split(line, f, "\t")
+      reach[f[1]] = reach[f[1]] " " f[2]
+      any[group(file[f[1]]), f[2]] = 1; any["*", f[2]] = 1
+    }
+    while ((getline line < (run "/selected.tsv")) > 0) { split(line, f, "\t"); sel[++n] = f[1]; seln[n] = f[2] }
+  }
+  {
+    id = $1
+    if ($5 == "switched") {
+      k = split(reach[id], list, " ")
+      for (i = 1; i <= k; i++) print id "\t" list[i] "\t" time[list[i]]
+      if (k == 0) print id "\t\t0"
+    } else {
+      split("", chosen)
+      g = group($2)
+      if (g == "") g = "*"
+      for (t in time) if ((g, t) in any) chosen[t] = 1
+      for (i = 1; i <= n; i++) if (index($2, sel[i]) == 1) chosen[seln[i]] = 1
+      m = 0
+      for (t in chosen) { print id "\t" t "\t" time[t]; m++ }
+      if (m == 0) print id "\t\t0"
+    }
+  }' "$run/mutants.tsv" |
+  sort -t $'\t' -k1,1n -k3,3g -k2,2n |
+  awk -F '\t' '
+    function out() { if (id != "") print id "\t" (list == "" ? "-" : list) "\t" int(20 + 4 * sum) }
+    function tier(t) { return t < 0.1 ? 0 : t < 1 ? 1 : 2 }
+    $1 != id { out(); id = $1; list = ""; sum = 0 }
+    $2 != "" {
+      list = list (list == "" ? "" : tier($3) == last ? "," : ";") $2; sum += $3; last = tier($3)
+    }
+    END { out() }' >"$run/plan.tsv"
+# The output tests, which a rebuilt mutant meets first with only its
+# program rebuilt (what they run).
+(cd "$(tree 0)" && ctest --preset "$preset" -N -L '^output$') |
+  sed -nE 's/^ *Test +#([0-9]+): .*$/\1/p' >"$run/output-tests.txt"
+
+# The verdict on tree w as it now is, by the tests given (numbers, fastest
+# first) to the first failure, within the bound. ctest -j1 runs tests in
+# their order in the suite, so they go in tiers of their traced time
+# (";" between tiers: below 0.1 s, below 1 s, the rest), one ctest each.
+verdict_of() {
+  local w=$1 list=$2 bound=$3 log=$4 stop tier
+  if [ -z "$list" ] || [ "$list" = - ]; then
+    echo survived
+    return
+  fi
+  stop=$(date -d "+$bound seconds" +%H:%M:%S)
+  for tier in ${list//;/ }; do
+    if ! in_tree "$w" timeout -k 10 "$((2 * bound + 60))" ctest --preset "$preset" -j1 --stop-on-failure \
+      --stop-time "$stop" -I "0,0,0,$tier" >>"$log" 2>&1; then
+      echo killed
+      return
+    fi
+  done
+  echo survived
+}
+
+# The tests of a tiered list that are output tests (keep), or the others
+# (drop), in the same tiers.
+tiers_of() {
+  awk -v list="$1" -v how="$2" '
+    { output[$1] = 1 }
+    END {
+      n = split(list, tiers, ";")
+      for (i = 1; i <= n; i++) {
+        m = split(tiers[i], tests, ",")
+        part = ""
+        for (j = 1; j <= m; j++)
+          if ((tests[j] in output) == (how == "keep")) part = part (part == "" ? "" : ",") tests[j]
+        if (part != "") out = out (out == "" ? "" : ";") part
+      }
+      print out
+    }' "$run/output-tests.txt"
+}
+
+# Each worker claims the next mutant not yet claimed: first those behind
+# the switch, then those rebuilt, each with its file alone mutated (the
+# schemata of that file left out), built, and put back after.
+judge() {
+  local w=$1 id file from to by rebuild verdict log list bound program first s since
+  for phase in switched rebuilt; do
+    while IFS=$'\t' read -r id file from to rebuild by; do
+      [ "$rebuild" = "$phase" ] || continue
+      mkdir "$run/claims/$id" 2>/dev/null || continue
+      since=$SECONDS
+      log=$run/w$w/mutant-$id.log
+      IFS=$'\t' read -r _ list bound < <(awk -F '\t' -v id="$id" '$1 == id' "$run/plan.tsv")
+      printf '%s %s\n' "$id" "$run/w$w/scratch.map" >"$run/w$w/circle_area_mutant"
+      if [ "$phase" = switched ]; then
+        verdict=$(verdict_of "$w" "$list" "$bound" "$log")
+      else
+        by=$(printf '%b' "$by")
+        { head -c "$from" "$pristine/$file"; printf '%s' "$by"; tail -c +"$((to + 1))" "$pristine/$file"; } \
+          >"$(tree "$w")/$file"
+        program=$(for s in "${selects[@]}"; do
+          case $file in "$(selection "$s" prefix)"*) selection "$s" program; break ;; esac
+        done)
+        first=$(tiers_of "$list" keep)
+        verdict=survived
+        if [ -n "$program" ] && [ -n "$first" ]; then
+          list=$(tiers_of "$list" drop)
+          if ! cmake --build "$(build_dir "$w")" -j1 --target "$program" >>"$log" 2>&1; then
+            verdict=stillborn
+          else
+            verdict=$(verdict_of "$w" "$first" "$bound" "$log")
+          fi
+        fi
+        if [ "$verdict" = survived ]; then
+          if ! cmake --build "$(build_dir "$w")" -j1 >>"$log" 2>&1; then
+            verdict=stillborn
+          else
+            verdict=$(verdict_of "$w" "$list" "$bound" "$log")
+          fi
+        fi
+        cp "$(tree 0)/$file.schema" "$(tree "$w")/$file"
+      fi
+      printf '%s\t%s\n' "$id" "$verdict" >>"$run/results/w$w.tsv"
+      printf '%s\t%s\t%s\n' "$id" "$phase" "$((SECONDS - since))" >>"$run/w$w/seconds.tsv"
+      [ "$verdict" = survived ] || [ "$verdict" = stillborn ] || rm -f "$log"
+    done <"$run/mutants.tsv"
+  done
+}
 pids=()
 for ((w = 0; w < workers; w++)); do
+  truncate -s "$((total + 1))" "$run/w$w/scratch.map"
+  : >"$run/results/w$w.tsv"
   judge "$w" &
   pids+=($!)
 done
@@ -408,6 +492,5 @@ awk -F '\t' -v eqfile="$equivalents" '
     exit bad
   }' "$run/verdicts.tsv" || report=1
 echo "mutation: $total mutants judged by $workers workers in $((SECONDS - started)) s"
-[ "$first_only" -eq 0 ] || fail "--first-only: no survivor was confirmed by the whole suite"
 [ "$report" -eq 0 ] || fail "a survivor is not listed in $equivalents, or a listed one is gone (above)"
 echo "mutation: every survivor is listed as equivalent"

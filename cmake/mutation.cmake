@@ -12,8 +12,8 @@ set(mutation_program_sources
     circle_area/list_writer.cpp circle_area/main.cpp hello/hello.cpp)
 add_custom_target(circle_area_mutation
   COMMAND ${mutation_runner}
-          --select "circle_area/=^circle_area\\.=circle_area=circle_area_tests,circle_area_process_tests"
-          --select "hello/=^hello\\.=circle_area_hello=circle_area_hello_process_tests" --rebuilt hello/
+          --select "circle_area/=^circle_area\\.=circle_area"
+          --select "hello/=^hello\\.=circle_area_hello"
           "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/mutation"
           "${PROJECT_SOURCE_DIR}/checks/mutation-equivalents/programs.tsv" ${mutation_program_sources}
   COMMENT "Mutating the programs"
@@ -27,7 +27,7 @@ file(GLOB mutation_harness_sources RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DE
 list(FILTER mutation_harness_sources EXCLUDE REGEX "_test\\.cpp$")
 add_custom_target(circle_area_mutation_harness
   COMMAND ${mutation_runner}
-          --select "test_support/=^(test_support|circle_area|hello)\\.=circle_area_test_support_tests=circle_area_test_support_tests,circle_area_harness_subject,circle_area_process_tests,circle_area_hello_process_tests"
+          --select "test_support/=^(test_support|circle_area|hello)\\."
           "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/mutation-harness"
           "${PROJECT_SOURCE_DIR}/checks/mutation-equivalents/harness.tsv" ${mutation_harness_sources}
   COMMENT "Mutating the harness"
