@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
-#include <stdexcept>
 
 #include <fcntl.h>
 #include <linux/seccomp.h>
@@ -40,28 +38,20 @@ bool move_to(int fd, int target) noexcept
 }
 
 // Reads what the child reported before exec: nothing if the exec succeeded.
+// The report is written in one piece, far under PIPE_BUF, so that it is read
+// whole or not at all.
 std::optional<ChildFailure> read_child_failure(int fd)
 {
   ChildFailure failure{};
-  std::size_t got = 0;
-  while (got < sizeof failure) {
-    const ssize_t n = ::read(fd, reinterpret_cast<char*>(&failure) + got, sizeof failure - got);
-    if (n == 0) {
-      break;
-    }
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw_errno("reading the child's start-up report");
-    }
-    got += static_cast<std::size_t>(n);
+  ssize_t n = 0;
+  do {
+    n = ::read(fd, &failure, sizeof failure);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    throw_errno("reading the child's start-up report");
   }
-  if (got == 0) {
+  if (n == 0) {
     return std::nullopt;
-  }
-  if (got != sizeof failure) {
-    throw std::runtime_error("the child's start-up report was cut short");
   }
   return failure;
 }
@@ -69,9 +59,9 @@ std::optional<ChildFailure> read_child_failure(int fd)
 // Returns whether sigaction took it (errno says why not).
 bool set_signal(int signal, void (*action)(int)) noexcept
 {
+  // Value-initialized: no flags, and an empty mask.
   struct sigaction sa {};
   sa.sa_handler = action;
-  ::sigemptyset(&sa.sa_mask);
   return ::sigaction(signal, &sa, nullptr) == 0;
 }
 

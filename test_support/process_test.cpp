@@ -128,6 +128,9 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
       {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_GETFL}},
       {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_SETFL}},
       {"waitpid", hello, SYS_wait4, ECHILD},
+      {"waitpid", traced, SYS_wait4, ECHILD},
+      {"reading the child's start-up report", hello, SYS_read, EIO},
+      {"reading the descriptors that the child polls", full_pipe, SYS_process_vm_readv, EPERM},
       {": redirecting standard error", hello, SYS_dup2, EBADF, Argument{1, STDERR_FILENO}},
       {": redirecting standard output", hello, SYS_dup2, EBADF, Argument{1, STDOUT_FILENO}},
       {": clearing the signal mask", hello, SYS_rt_sigprocmask, EINVAL, Argument{0, SIG_SETMASK}},
@@ -391,7 +394,7 @@ TEST(Process, ChildIsReapedByTheWaitThatSeesItsEnd)
 
 // The watchdog's kill is a timeout only where it ended the child: a child
 // that ended on its own is a zombie that the kill still reaches, and its
-// status says it exited.
+// status says it exited; one that another's SIGKILL ended is no timeout.
 TEST(Process, WatchdogTimesOutOnlyAChildThatItsKillEnded)
 {
   struct Case {
@@ -421,6 +424,18 @@ TEST(Process, WatchdogTimesOutOnlyAChildThatItsKillEnded)
     EXPECT_EQ(watchdog.timed_out(wstatus), !c.ends_on_its_own)
         << c.name << ": wait status " << wstatus;
   }
+  // Nor is a SIGKILL from elsewhere, before the deadline, its kill.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0) << "fork";
+  if (pid == 0) {
+    ::raise(SIGKILL);
+    ::_exit(0);
+  }
+  test_support::Child child(pid);
+  test_support::Watchdog watchdog(pid, std::chrono::steady_clock::now() + std::chrono::minutes(1));
+  const int wstatus = child.wait();
+  ASSERT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL) << "wait status " << wstatus;
+  EXPECT_FALSE(watchdog.timed_out(wstatus)) << "killed by another before its deadline";
   expect_no_child_left();
 }
 
