@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
       if (line.starts_with("SigBlk:") || line.starts_with("SigIgn:")) {
-        std::cout << line << '\n';
+        std::cout << line << "\n";
       }
     }
     return 0;

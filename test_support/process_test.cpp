@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -174,6 +175,26 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
   }
 }
 
+// The signals blocked and ignored that the child shows in its lines SigBlk
+// and SigIgn (subject mode signal_state), but the C library's own, between
+// 32 and SIGRTMIN, which it refuses to reset and may find ignored.
+std::pair<std::uint64_t, std::uint64_t> blocked_and_ignored(const std::string& lines)
+{
+  std::uint64_t own = 0;
+  for (int signal = 32; signal < SIGRTMIN; ++signal) {
+    own |= std::uint64_t{1} << (signal - 1);
+  }
+  std::istringstream in(lines);
+  std::string name;
+  std::string blocked;
+  std::string ignored;
+  if (!(in >> name >> blocked >> name >> ignored)) {
+    ADD_FAILURE() << "no signal state in: " << lines;
+    return {~std::uint64_t{0}, ~std::uint64_t{0}};
+  }
+  return {std::stoull(blocked, nullptr, 16) & ~own, std::stoull(ignored, nullptr, 16) & ~own};
+}
+
 // A test that blocks or ignores a signal hands neither on, the first and the
 // last of them included: the child starts with none blocked and only those
 // ignored that the run asks for.
@@ -198,17 +219,16 @@ TEST(Process, ChildStartsWithDefaultSignalState)
     const char* name;
     bool ignore_sigpipe;
     bool ignore_sigxfsz;
-    const char* ignored;  // SigIgn, in hexadecimal
+    std::uint64_t ignored;
   };
   std::vector<std::pair<Case, test_support::Outcome>> outcomes;
-  for (const Case c : {Case{"none asked for", false, false, "0000000000000000"},
-                       Case{"SIGPIPE", true, false, "0000000000001000"},
-                       Case{"SIGXFSZ", false, true, "0000000001000000"}}) {
-    outcomes.emplace_back(c, test_support::run(test_support::Run{
-                                         .program = HARNESS_SUBJECT,
-                                         .args = {"signal_state"},
-                                         .ignore_sigpipe = c.ignore_sigpipe,
-                                         .ignore_sigxfsz = c.ignore_sigxfsz}));
+  for (const Case c : {Case{"none asked for", false, false, 0},
+                       Case{"SIGPIPE", true, false, std::uint64_t{1} << (SIGPIPE - 1)},
+                       Case{"SIGXFSZ", false, true, std::uint64_t{1} << (SIGXFSZ - 1)}}) {
+    outcomes.emplace_back(c, test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
+                                                                 .args = {"signal_state"},
+                                                                 .ignore_sigpipe = c.ignore_sigpipe,
+                                                                 .ignore_sigxfsz = c.ignore_sigxfsz}));
   }
 
   for (std::size_t i = 0; i < signals.size(); ++i) {
@@ -217,8 +237,9 @@ TEST(Process, ChildStartsWithDefaultSignalState)
   ::sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
   for (const auto& [c, outcome] : outcomes) {
     EXPECT_TRUE(outcome.exited && outcome.status == 0) << c.name << ": status " << outcome.status;
-    EXPECT_EQ(outcome.out, std::string("SigBlk:\t0000000000000000\nSigIgn:\t") + c.ignored + "\n")
-        << c.name;
+    const auto [blocked_there, ignored_there] = blocked_and_ignored(outcome.out);
+    EXPECT_EQ(blocked_there, 0U) << c.name << ": " << outcome.out;
+    EXPECT_EQ(ignored_there, c.ignored) << c.name << ": " << outcome.out;
   }
 }
 
