@@ -18,6 +18,8 @@
 //                   sleeps in poll, then closes standard output and error and
 //                   sends it again as it sleeps in waitpid: a parent that
 //                   catches the signal sees each of those waits fail with EINTR
+//   environment     writes each variable of its environment whose name
+//                   begins with HARNESS_, a line each, in their order
 //   foreign_getpid  on x86-64, calls getpid by the 32-bit x86 numbering
 //                   (int 0x80) and writes "foreign getpid: same" on standard
 //                   error if it returned this pid, or what it returned
@@ -145,6 +147,14 @@ int main(int argc, char** argv)
     interrupt_in(parent, {SYS_wait4, SYS_waitid});
     return 0;
   }
+  if (mode == "environment") {
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (std::string_view(*variable).starts_with("HARNESS_")) {
+        std::cout << *variable << "\n";
+      }
+    }
+    return 0;
+  }
   if (mode == "exit_at_once") {
     return 0;
   }
@@ -169,7 +179,7 @@ int main(int argc, char** argv)
     return 0;
   }
   std::fputs("harness_subject: hang, hang_closed, exit_at_once, block_output, write_once, "
-             "say_then_write, signal_state, interrupt_parent or foreign_getpid\n",
+             "say_then_write, signal_state, interrupt_parent, environment or foreign_getpid\n",
              stderr);
   return 2;
 }

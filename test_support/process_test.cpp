@@ -7,6 +7,7 @@
 
 #include "process.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -345,6 +347,75 @@ TEST(Process, WaitsGoOnWhenASignalInterruptsThem)
   EXPECT_TRUE(outcome->exited && outcome->status == 0) << "status " << outcome->status;
   EXPECT_EQ(outcome->out, "");
   EXPECT_EQ(outcome->err, "");
+}
+
+// The child has this process's environment, but that each of the run's
+// entries takes the place of any variable of its name, and of no other.
+TEST(Process, ChildEnvironmentIsOursWithTheRunsEntriesInstead)
+{
+  ASSERT_EQ(::setenv("HARNESS_INHERITED", "from the test", 1), 0);
+  ASSERT_EQ(::setenv("HARNESS_REPLACED", "old", 1), 0);
+  ASSERT_EQ(::setenv("HARNESS_REPLACED_TOO", "kept", 1), 0);
+  const auto outcome = test_support::run(
+      test_support::Run{.program = HARNESS_SUBJECT,
+                        .args = {"environment"},
+                        .environment = {"HARNESS_REPLACED=new", "HARNESS_ADDED="}});
+  ::unsetenv("HARNESS_INHERITED");
+  ::unsetenv("HARNESS_REPLACED");
+  ::unsetenv("HARNESS_REPLACED_TOO");
+  EXPECT_TRUE(outcome.exited && outcome.status == 0) << "status " << outcome.status;
+  std::istringstream lines(outcome.out);
+  std::vector<std::string> variables;
+  for (std::string line; std::getline(lines, line);) {
+    variables.push_back(line);
+  }
+  std::sort(variables.begin(), variables.end());
+  EXPECT_EQ(variables, (std::vector<std::string>{"HARNESS_ADDED=", "HARNESS_INHERITED=from the test",
+                                                 "HARNESS_REPLACED=new",
+                                                 "HARNESS_REPLACED_TOO=kept"}));
+}
+
+// The descriptors that this process holds, by number.
+std::vector<std::string> open_descriptors()
+{
+  std::vector<std::string> fds;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    fds.push_back(entry.path().filename());
+  }
+  std::sort(fds.begin(), fds.end());
+  return fds;
+}
+
+// A run leaves nothing behind, whatever its child's output: no descriptor
+// of this process open, and no temporary file.
+TEST(Process, RunLeavesNoDescriptorOrFileBehind)
+{
+  const char* const saved = std::getenv("TMPDIR");
+  const std::string saved_tmpdir = saved != nullptr ? saved : "";
+  std::string folder = test_support::temporary_directory(saved) + "/leaves-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  ASSERT_EQ(::setenv("TMPDIR", folder.c_str(), 1), 0);
+  std::vector<test_support::Run> runs;
+  for (const Output output :
+       {Output::captured, Output::dev_full, Output::closed, Output::broken_pipe, Output::file,
+        Output::full_nonblocking_pipe, Output::pipe_read_end}) {
+    runs.push_back({.program = HELLO_PROGRAM, .output = output});
+  }
+  if (test_support::can_cut_writes()) {
+    runs.push_back({.program = HELLO_PROGRAM, .output = Output::file, .cut_writes_to = 7});
+  }
+  for (const test_support::Run& run : runs) {
+    const std::vector<std::string> before = open_descriptors();
+    static_cast<void>(test_support::run(run));
+    EXPECT_EQ(open_descriptors(), before) << "output " << static_cast<int>(run.output);
+  }
+  if (saved != nullptr) {
+    ::setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
+  std::filesystem::remove_all(folder);
 }
 
 // A child that ends before it writes, on a full pipe, is gone from its first
