@@ -1,12 +1,14 @@
 // expect_fault, the check that every program's fault cases go through: a
 // program that dies of its signal must have said nothing, and what must
-// arrive in a file must be there. And the seccomp
+// arrive in a file must be there; and the checks of whole output, which
+// must fail, not skip, where they can run. And the seccomp
 // filter behind the fault cases, however many faults it holds.
 
 #include "faults.hpp"
 
 #include <cerrno>
 #include <csignal>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest-spi.h>
@@ -17,14 +19,44 @@ namespace {
 using test_support::FaultCase;
 using test_support::Output;
 
+// The failures that check records, and whether it skipped: so that a check
+// that should fail is seen to, and not to pass by skipping.
+struct Judgement {
+  std::string failures;
+  bool skipped = false;
+};
+
+template <typename Check>
+Judgement judge(Check check)
+{
+  testing::TestPartResultArray results;
+  {
+    const testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    check();
+  }
+  Judgement judgement;
+  for (int i = 0; i < results.size(); ++i) {
+    const testing::TestPartResult& result = results.GetTestPartResult(i);
+    if (result.skipped()) {
+      judgement.skipped = true;
+    } else if (result.failed()) {
+      judgement.failures += result.message();
+      judgement.failures += "\n";
+    }
+  }
+  return judgement;
+}
+
 // The same death passes when nothing was said first, and fails when the
 // program wrote to standard error before it; a death that leaves in the
-// file less than must arrive there fails too.
+// file less than must arrive there fails too, and so does a failure under
+// a system call's fault that the program did not report.
 TEST(ExpectFault, JudgesWhatTheProgramSaidAndLeft)
 {
   struct Case {
     FaultCase fault;
-    const char* failure;  // what expect_fault's failure says; nullptr: it passes
+    const char* failure;  // in what expect_fault's failures say; nullptr: it passes
   };
   const Case cases[] = {
       {{.name = "silent_death",
@@ -40,15 +72,43 @@ TEST(ExpectFault, JudgesWhatTheProgramSaidAndLeft)
         .signal = SIGXFSZ,
         .output_seen = "xxxx"},
        "what arrived in the file"},
+      {{.name = "failed_write_unreported",
+        .run = {.args = {"write_once"},
+                .output = Output::file,
+                .syscall_faults = {{.call = test_support::Syscall::write, .fd = 1, .error = EPERM}}},
+        .message = "write error: Operation not permitted\n"},
+       "wrote -1"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.fault.name);
+    if (!c.fault.run.syscall_faults.empty() && !test_support::can_inject_syscall_faults()) {
+      continue;
+    }
+    const Judgement judgement =
+        judge([&] { test_support::expect_fault(HARNESS_SUBJECT, c.fault); });
+    EXPECT_FALSE(judgement.skipped) << c.fault.name;
     if (c.failure == nullptr) {
-      test_support::expect_fault(HARNESS_SUBJECT, c.fault);
+      EXPECT_EQ(judgement.failures, "") << c.fault.name;
     } else {
-      EXPECT_NONFATAL_FAILURE(test_support::expect_fault(HARNESS_SUBJECT, c.fault), c.failure);
+      EXPECT_NE(judgement.failures.find(c.failure), std::string::npos)
+          << c.fault.name << ": " << judgement.failures;
     }
   }
+}
+
+// The checks of a whole output under short writes and of a wait for room
+// fail on output other than the one expected, rather than skip or pass.
+TEST(ExpectOutput, FailsOnOtherOutput)
+{
+  if (test_support::can_cut_writes()) {
+    const Judgement cut = judge(
+        [] { test_support::expect_whole_under_short_writes(HELLO_PROGRAM, "Hello World!\n"); });
+    EXPECT_FALSE(cut.skipped);
+    EXPECT_NE(cut.failures.find("Hello World! "), std::string::npos) << cut.failures;
+  }
+  const Judgement waited =
+      judge([] { test_support::expect_waits_for_full_pipe(HELLO_PROGRAM, "Hello World!\n"); });
+  EXPECT_FALSE(waited.skipped);
+  EXPECT_NE(waited.failures.find("Hello World! "), std::string::npos) << waited.failures;
 }
 
 }  // namespace

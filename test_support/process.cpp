@@ -132,22 +132,21 @@ std::size_t fill_nonblocking(int fd)
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
     throw_errno("fcntl O_NONBLOCK");
   }
+  // Whole pages: a pipe's room is whole pages, so that they fill it to the
+  // last byte. A non-blocking write never sleeps, and so is never
+  // interrupted; EWOULDBLOCK is EAGAIN here.
   const std::array<char, 4096> filler{};
   std::size_t held = 0;
-  // Whole pages first, then single bytes into whatever room is left.
-  for (const std::size_t size : {filler.size(), std::size_t{1}}) {
-    for (;;) {
-      const ssize_t n = ::write(fd, filler.data(), size);
-      if (n > 0) {
-        held += static_cast<std::size_t>(n);
-      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        break;
-      } else if (errno != EINTR) {
+  for (;;) {
+    const ssize_t n = ::write(fd, filler.data(), filler.size());
+    if (n < 0) {
+      if (errno != EAGAIN) {
         throw_errno("filling the pipe");
       }
+      return held;
     }
+    held += static_cast<std::size_t>(n);
   }
-  return held;
 }
 
 std::string temporary_directory(const char* tmpdir)

@@ -130,6 +130,7 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
       {"mkostemp", to_file, SYS_openat, EACCES},
       {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_GETFL}},
       {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_SETFL}},
+      {"filling the pipe", full_pipe, SYS_write, EIO, Argument{2, 4096}},
       {"waitpid", hello, SYS_wait4, ECHILD},
       {"waitpid", traced, SYS_wait4, ECHILD},
       {"reading the child's start-up report", hello, SYS_read, EIO},
