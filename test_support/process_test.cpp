@@ -45,6 +45,18 @@ namespace {
 using test_support::expect_no_child_left;
 using test_support::Output;
 
+// The harness knows whether it runs under an emulator as the build does,
+// and what it can do there: natively on x86, trace the child and fail its
+// calls. Wrong, it would skip those tests, or fail them, everywhere.
+TEST(Process, KnowsWhatItCanDoWhereItRuns)
+{
+  EXPECT_EQ(test_support::runs_under_emulator(), BUILT_FOR_AN_EMULATOR);
+#if defined(__x86_64__) || defined(__i386__)
+  EXPECT_EQ(test_support::can_cut_writes(), !BUILT_FOR_AN_EMULATOR);
+  EXPECT_EQ(test_support::can_inject_syscall_faults(), !BUILT_FOR_AN_EMULATOR);
+#endif
+}
+
 // Makes this process's calls of number nr fail with error, and those of the
 // children it forks from here on: a fault that the kernel gives rarely, made
 // real. With an argument, only the calls whose argument of that index (from
