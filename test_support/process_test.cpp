@@ -190,6 +190,31 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
   }
 }
 
+// A child whose polled descriptors cannot be read, as one that ended
+// between the look at /proc and the read (ESRCH), is not seen waiting for
+// room: the run looks on, here till its deadline.
+TEST(Process, ChildWhosePollCannotBeReadIsNotSeenWaiting)
+{
+  if (!test_support::can_inject_syscall_faults()) {
+    GTEST_SKIP() << "system call faults cannot be injected under an emulator";
+  }
+  EXPECT_EXIT(
+      {
+        if (!fail_system_call(SYS_process_vm_readv, ESRCH, std::nullopt)) {
+          std::perror("the fault's filter");
+          std::_Exit(2);
+        }
+        const auto outcome = test_support::run(
+            test_support::Run{.program = HELLO_PROGRAM,
+                              .output = Output::full_nonblocking_pipe,
+                              .timeout = std::chrono::milliseconds(200)});
+        std::fprintf(stderr, "waited %d, timed out %d\n", outcome.waited_for_room ? 1 : 0,
+                     outcome.timed_out ? 1 : 0);
+        std::_Exit(outcome.waited_for_room ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "waited 0, timed out 1");
+}
+
 // The signals blocked and ignored that the child shows in its lines SigBlk
 // and SigIgn (subject mode signal_state), but the C library's own, between
 // 32 and SIGRTMIN, which it refuses to reset and may find ignored.
