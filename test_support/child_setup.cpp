@@ -43,17 +43,18 @@ bool move_to(int fd, int target) noexcept
 std::optional<ChildFailure> read_child_failure(int fd)
 {
   ChildFailure failure{};
-  ssize_t n = 0;
-  do {
-    n = ::read(fd, &failure, sizeof failure);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) {
-    throw_errno("reading the child's start-up report");
+  for (;;) {
+    const ssize_t n = ::read(fd, &failure, sizeof failure);
+    if (n > 0) {
+      return failure;
+    }
+    if (n == 0) {
+      return std::nullopt;
+    }
+    if (errno != EINTR) {
+      throw_errno("reading the child's start-up report");
+    }
   }
-  if (n == 0) {
-    return std::nullopt;
-  }
-  return failure;
 }
 
 // Returns whether sigaction took it (errno says why not).

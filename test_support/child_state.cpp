@@ -1,6 +1,7 @@
 #include "child_state.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -45,9 +46,11 @@ bool polls_for_room(pid_t pid, unsigned long address, unsigned long count)
   }
   std::vector<pollfd> fds(count);
   const std::size_t size = fds.size() * sizeof(pollfd);
-  iovec local{fds.data(), size};
-  iovec remote{reinterpret_cast<void*>(address), size};  // NOLINT(performance-no-int-to-ptr)
-  if (::process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(size)) {
+  const std::array<iovec, 1> local{{{fds.data(), size}}};
+  const std::array<iovec, 1> remote{
+      {{reinterpret_cast<void*>(address), size}}};  // NOLINT(performance-no-int-to-ptr)
+  if (::process_vm_readv(pid, local.data(), local.size(), remote.data(), remote.size(), 0) !=
+      static_cast<ssize_t>(size)) {
     // A child that ended since /proc showed its poll is not waiting; the
     // next look finds it gone.
     if (errno == ESRCH) {

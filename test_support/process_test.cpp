@@ -38,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include "child.hpp"
+#include "child_setup.hpp"
+#include "fd.hpp"
 #include "no_child_left.hpp"
 
 namespace {
@@ -188,6 +190,46 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
         testing::ExitedWithCode(0), c.what)
         << c.what;
   }
+}
+
+// A signal that stops a traced child before its exec is handed on to it;
+// where that fails, the start fails and says so, and does not wait on a
+// child left stopped.
+TEST(Process, FailedHandOnOfASignalBeforeExecIsAnError)
+{
+  if (!test_support::can_cut_writes() || !test_support::can_inject_syscall_faults()) {
+    GTEST_SKIP() << "the child is traced, and its tracer's calls made to fail, natively on x86";
+  }
+  EXPECT_EXIT(
+      {
+        const int code = [] {
+          test_support::Pipe report;
+          test_support::open_pipe(report);
+          const pid_t pid = ::fork();
+          if (pid == 0) {
+            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 && ::raise(SIGWINCH) == 0) {
+              ::execl(HARNESS_SUBJECT, HARNESS_SUBJECT, "exit_at_once", nullptr);
+            }
+            ::_exit(127);
+          }
+          test_support::Child child(pid);
+          report.write.reset();
+          if (!fail_system_call(SYS_ptrace, EIO, Argument{0, PTRACE_CONT})) {
+            std::perror("the fault's filter");
+            return 2;
+          }
+          try {
+            static_cast<void>(test_support::await_start(child, report.read.get(), true));
+          } catch (const std::system_error& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return e.code().value() == EIO ? 0 : 1;
+          }
+          std::fputs("started\n", stderr);
+          return 1;
+        }();
+        std::_Exit(code);
+      },
+      testing::ExitedWithCode(0), "PTRACE_CONT");
 }
 
 // A child whose polled descriptors cannot be read, as one that ended
