@@ -24,7 +24,8 @@ add_custom_target(circle_area_mutation
 # the whole suite.
 file(GLOB mutation_harness_sources RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
      "${PROJECT_SOURCE_DIR}/test_support/*.cpp" "${PROJECT_SOURCE_DIR}/test_support/*.hpp")
-list(FILTER mutation_harness_sources EXCLUDE REGEX "_test\\.cpp$")
+# Its tests, and the program that they run as their subject, are not it.
+list(FILTER mutation_harness_sources EXCLUDE REGEX "(_test|/harness_subject)\\.cpp$")
 add_custom_target(circle_area_mutation_harness
   COMMAND ${mutation_runner}
           --select "test_support/=^(test_support|circle_area|hello)\\."
