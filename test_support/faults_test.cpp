@@ -125,19 +125,23 @@ TEST(FaultFilter, ForeignCallPassesALongFilter)
   }
   const test_support::Run plain{.program = HARNESS_SUBJECT, .args = {"foreign_getpid"}};
   const auto without_filter = test_support::run(plain);
-  if (without_filter.err != "foreign getpid: same\n") {
+  if (without_filter.err != "foreign getpid: same\nforeign read: -9\n") {
     GTEST_SKIP() << "this kernel takes no 32-bit system calls: " << without_filter.err;
   }
   // Writes to descriptors that the program never writes to: 60 of them
-  // make 303 instructions.
+  // make 303 instructions. And a close of descriptor 100, whose number is
+  // the foreign read's: judged by this numbering, that read would fail with
+  // EPERM (-1) instead of EBADF (-9).
   test_support::Run filtered = plain;
   for (int fd = 100; fd < 160; ++fd) {
     filtered.syscall_faults.push_back(
         {.call = test_support::Syscall::write, .fd = fd, .error = EPERM});
   }
+  filtered.syscall_faults.push_back(
+      {.call = test_support::Syscall::close, .fd = 100, .error = EPERM});
   const auto outcome = test_support::run(filtered);
   EXPECT_TRUE(outcome.exited && outcome.status == 0) << "status " << outcome.status;
-  EXPECT_EQ(outcome.err, "foreign getpid: same\n");
+  EXPECT_EQ(outcome.err, "foreign getpid: same\nforeign read: -9\n");
 #else
   GTEST_SKIP() << "a call of another architecture's numbering is made here on x86-64 only";
 #endif

@@ -22,7 +22,9 @@
 //                   begins with HARNESS_, a line each, in their order
 //   foreign_getpid  on x86-64, calls getpid by the 32-bit x86 numbering
 //                   (int 0x80) and writes "foreign getpid: same" on standard
-//                   error if it returned this pid, or what it returned
+//                   error if it returned this pid, or what it returned; then
+//                   "foreign read: R", R being what read(100, nullptr, 0)
+//                   returned by that numbering (3, close's number here)
 
 #include <algorithm>
 #include <array>
@@ -123,6 +125,14 @@ int main(int argc, char** argv)
     } else {
       std::fprintf(stderr, "foreign getpid: %ld\n", result);
     }
+    // 3 is read there and close here: read(100, nullptr, 0) of a descriptor
+    // that is not open, which fails with EBADF (-9).
+    long read_result = 3;
+    asm volatile("int $0x80"
+                 : "+a"(read_result)
+                 : "b"(100L), "c"(0L), "d"(0L)
+                 : "r8", "r9", "r10", "r11", "memory");
+    std::fprintf(stderr, "foreign read: %ld\n", read_result);
     return 0;
   }
 #endif

@@ -381,6 +381,14 @@ TEST(Process, ChildOutputArrivesWhateverStandardDescriptorsTheTestLacks)
     } catch (const std::exception& e) {
       error = e.what();
     }
+    // The harness's own descriptors that took the missing numbers are
+    // closed again.
+    std::string left_open;
+    for (const int fd : missing) {
+      if (::fcntl(fd, F_GETFD) >= 0) {
+        left_open += std::to_string(fd) + " ";
+      }
+    }
     // Back before any failure is printed.
     for (const auto& [fd, copy] : saved) {
       if (copy >= 0) {
@@ -388,6 +396,7 @@ TEST(Process, ChildOutputArrivesWhateverStandardDescriptorsTheTestLacks)
         ::close(copy);
       }
     }
+    EXPECT_EQ(left_open, "") << "without " << name;
     ASSERT_TRUE(outcome) << "without " << name << ": " << error;
     EXPECT_TRUE(outcome->exited && outcome->status == 0)
         << "without " << name << ": status " << outcome->status;
