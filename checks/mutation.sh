@@ -11,10 +11,11 @@
 # compiler would drop the switch) is rebuilt on its own: ninja rebuilds
 # what it touches.
 #
-#   mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--preset NAME]
-#               SOURCE WORK EQUIVALENTS FILE...
+#   mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--define NAME=VALUE]...
+#               [--preset NAME] SOURCE WORK EQUIVALENTS FILE...
 #
-# FILE is relative to SOURCE. First a traced run: every test of the suite
+# FILE is relative to SOURCE; each --define configures the trees (what
+# no test needs, left out, is not rebuilt for each mutant). First a traced run: every test of the suite
 # (`ctest --preset NAME`'s tests, default ci) once, one at a time in each
 # tree, each switch that is reached recording its mutant in a map of the
 # test's own (checks/mutation_switch.hpp, checks/mutation_trace.sh). It is
@@ -40,15 +41,17 @@ check_name=mutation
 . "$(dirname "$0")/lib.sh"
 
 selects=()
+defines=()
 preset=ci
 while [ $# -gt 0 ]; do
   case $1 in
     --select) selects+=("$2"); shift 2 ;;
+    --define) defines+=("-D$2"); shift 2 ;;
     --preset) preset=$2; shift 2 ;;
     *) break ;;
   esac
 done
-[ $# -ge 4 ] || fail "usage: mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--preset NAME] SOURCE WORK EQUIVALENTS FILE..."
+[ $# -ge 4 ] || fail "usage: mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--define NAME=VALUE]... [--preset NAME] SOURCE WORK EQUIVALENTS FILE..."
 source_dir=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
@@ -81,7 +84,7 @@ make_tree() {
     mv "$run/presets.json" "$(tree "$w")/CMakePresets.json"
   fi
   mkdir -p "$run/w$w/home" "$run/w$w/tmp"
-  (cd "$(tree "$w")" && cmake --preset "$preset" -DCMAKE_CXX_COMPILER_LAUNCHER="$checks_dir/mutation_compile.sh" \
+  (cd "$(tree "$w")" && cmake --preset "$preset" "${defines[@]}" -DCMAKE_CXX_COMPILER_LAUNCHER="$checks_dir/mutation_compile.sh" \
     >"$run/w$w/configure.log" 2>&1) || fail "a mutation tree does not configure ($run/w$w/configure.log)"
 }
 
