@@ -230,8 +230,8 @@ launch() {
     dir=$(dirname "$file")
     while [ "$dir" != "$bdir" ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
     [ "$dir" = "$bdir" ] || continue
-    sed -E -i "s|^( *)add_test\\( *(\\[=*\\[[^]]*\\]=*\\]) +([^\"])|\\1add_test(\\2 \"$BASH\" \"$checks_dir/mutation_trace.sh\" \\2 \\3|;
-               s|^( *)add_test\\( *(\\[=*\\[[^]]*\\]=*\\]) +\"|\\1add_test(\\2 \"$BASH\" \"$checks_dir/mutation_trace.sh\" \\2 \"|" "$file"
+    sed -E -i "/mutation_trace\\.sh/! s|^( *)add_test\\( *(\\[=*\\[[^]]*\\]=*\\]) +([^\"])|\\1add_test(\\2 \"$BASH\" \"$checks_dir/mutation_trace.sh\" \\2 \\3|;
+               /mutation_trace\\.sh/! s|^( *)add_test\\( *(\\[=*\\[[^]]*\\]=*\\]) +\"|\\1add_test(\\2 \"$BASH\" \"$checks_dir/mutation_trace.sh\" \\2 \"|" "$file"
   done < <(grep -rl --include='CTestTestfile.cmake' --include='*_tests.cmake' '^ *add_test(' "$bdir")
 }
 for ((w = 0; w < workers; w++)); do launch "$(build_dir "$w")"; done
@@ -265,6 +265,10 @@ done
 # Each test's time, and the mutants each reaches (a map's set bytes).
 sed -nE 's/.* Test +#([0-9]+): .* ([0-9.]+) sec$/\1\t\2/p' "$run"/w*/traced.log | sort -n >"$run/times.tsv"
 [ "$(wc -l <"$run/times.tsv")" -eq "$tests" ] || fail "the traced run ran $(wc -l <"$run/times.tsv") of $tests tests"
+# Each test's bound when it judges a mutant: ten times its traced time,
+# and 3 s more (a hundred times that of most).
+awk -F '\t' 'NR == FNR { name[$1] = $2; next } { printf "%s\t%d\n", name[$1], 3 + 10 * $2 + 0.5 }' \
+  "$run/tests.tsv" "$run/times.tsv" >"$run/limits.tsv"
 while IFS=$'\t' read -r number name; do
   map=$(printf '%s' "$run"/w*/trace/"${name//\//%}.map")
   [ -f "$map" ] || fail "the traced run left no map for $name"
@@ -359,7 +363,7 @@ verdict_of() {
   fi
   stop=$(date -d "+$bound seconds" +%H:%M:%S)
   for tier in ${list//;/ }; do
-    if ! in_tree "$w" timeout -k 10 "$((2 * bound + 60))" ctest --preset "$preset" -j1 --stop-on-failure \
+    if ! CIRCLE_AREA_MUTATION_LIMITS=$run/limits.tsv in_tree "$w" timeout -k 10 "$((2 * bound + 60))" ctest --preset "$preset" -j1 --stop-on-failure \
       --stop-time "$stop" -I "0,0,0,$tier" >>"$log" 2>&1; then
       echo killed
       return
@@ -415,6 +419,7 @@ judge() {
           if ! cmake --build "$(build_dir "$w")" -j1 --target "$program" >>"$log" 2>&1; then
             verdict=stillborn
           else
+            launch "$(build_dir "$w")"
             verdict=$(verdict_of "$w" "$first" "$bound" "$log")
           fi
         fi
@@ -422,6 +427,7 @@ judge() {
           if ! cmake --build "$(build_dir "$w")" -j1 >>"$log" 2>&1; then
             verdict=stillborn
           else
+            launch "$(build_dir "$w")"
             verdict=$(verdict_of "$w" "$list" "$bound" "$log")
           fi
         fi
