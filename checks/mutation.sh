@@ -11,10 +11,11 @@
 # compiler would drop the switch) is rebuilt on its own: ninja rebuilds
 # what it touches.
 #
-#   mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--preset NAME]
-#               SOURCE WORK EQUIVALENTS FILE...
+#   mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--define NAME=VALUE]...
+#               [--preset NAME] SOURCE WORK EQUIVALENTS FILE...
 #
-# FILE is relative to SOURCE. First a traced run: every test of the suite
+# FILE is relative to SOURCE; each --define configures the trees (what
+# no test needs, left out, is not rebuilt for each mutant). First a traced run: every test of the suite
 # (`ctest --preset NAME`'s tests, default ci) once, one at a time in each
 # tree, each switch that is reached recording its mutant in a map of the
 # test's own (checks/mutation_switch.hpp, checks/mutation_trace.sh). It is
@@ -40,15 +41,17 @@ check_name=mutation
 . "$(dirname "$0")/lib.sh"
 
 selects=()
+defines=()
 preset=ci
 while [ $# -gt 0 ]; do
   case $1 in
     --select) selects+=("$2"); shift 2 ;;
+    --define) defines+=("-D$2"); shift 2 ;;
     --preset) preset=$2; shift 2 ;;
     *) break ;;
   esac
 done
-[ $# -ge 4 ] || fail "usage: mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--preset NAME] SOURCE WORK EQUIVALENTS FILE..."
+[ $# -ge 4 ] || fail "usage: mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--define NAME=VALUE]... [--preset NAME] SOURCE WORK EQUIVALENTS FILE..."
 source_dir=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
@@ -81,7 +84,7 @@ make_tree() {
     mv "$run/presets.json" "$(tree "$w")/CMakePresets.json"
   fi
   mkdir -p "$run/w$w/home" "$run/w$w/tmp"
-  (cd "$(tree "$w")" && cmake --preset "$preset" -DCMAKE_CXX_COMPILER_LAUNCHER="$checks_dir/mutation_compile.sh" \
+  (cd "$(tree "$w")" && cmake --preset "$preset" "${defines[@]}" -DCMAKE_CXX_COMPILER_LAUNCHER="$checks_dir/mutation_compile.sh" \
     >"$run/w$w/configure.log" 2>&1) || fail "a mutation tree does not configure ($run/w$w/configure.log)"
 }
 
@@ -227,8 +230,8 @@ launch() {
     dir=$(dirname "$file")
     while [ "$dir" != "$bdir" ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
     [ "$dir" = "$bdir" ] || continue
-    sed -E -i "s|^( *)add_test\\( *(\\[=*\\[[^]]*\\]=*\\]) +([^\"])|\\1add_test(\\2 \"$BASH\" \"$checks_dir/mutation_trace.sh\" \\2 \\3|;
-               s|^( *)add_test\\( *(\\[=*\\[[^]]*\\]=*\\]) +\"|\\1add_test(\\2 \"$BASH\" \"$checks_dir/mutation_trace.sh\" \\2 \"|" "$file"
+    sed -E -i "/mutation_trace\\.sh/! s|^( *)add_test\\( *(\\[=*\\[[^]]*\\]=*\\]) +([^\"])|\\1add_test(\\2 \"$BASH\" \"$checks_dir/mutation_trace.sh\" \\2 \\3|;
+               /mutation_trace\\.sh/! s|^( *)add_test\\( *(\\[=*\\[[^]]*\\]=*\\]) +\"|\\1add_test(\\2 \"$BASH\" \"$checks_dir/mutation_trace.sh\" \\2 \"|" "$file"
   done < <(grep -rl --include='CTestTestfile.cmake' --include='*_tests.cmake' '^ *add_test(' "$bdir")
 }
 for ((w = 0; w < workers; w++)); do launch "$(build_dir "$w")"; done
@@ -262,6 +265,10 @@ done
 # Each test's time, and the mutants each reaches (a map's set bytes).
 sed -nE 's/.* Test +#([0-9]+): .* ([0-9.]+) sec$/\1\t\2/p' "$run"/w*/traced.log | sort -n >"$run/times.tsv"
 [ "$(wc -l <"$run/times.tsv")" -eq "$tests" ] || fail "the traced run ran $(wc -l <"$run/times.tsv") of $tests tests"
+# Each test's bound when it judges a mutant: ten times its traced time,
+# and 3 s more (a hundred times that of most).
+awk -F '\t' 'NR == FNR { name[$1] = $2; next } { printf "%s\t%d\n", name[$1], 3 + 10 * $2 + 0.5 }' \
+  "$run/tests.tsv" "$run/times.tsv" >"$run/limits.tsv"
 while IFS=$'\t' read -r number name; do
   map=$(printf '%s' "$run"/w*/trace/"${name//\//%}.map")
   [ -f "$map" ] || fail "the traced run left no map for $name"
@@ -356,7 +363,7 @@ verdict_of() {
   fi
   stop=$(date -d "+$bound seconds" +%H:%M:%S)
   for tier in ${list//;/ }; do
-    if ! in_tree "$w" timeout -k 10 "$((2 * bound + 60))" ctest --preset "$preset" -j1 --stop-on-failure \
+    if ! CIRCLE_AREA_MUTATION_LIMITS=$run/limits.tsv in_tree "$w" timeout -k 10 "$((2 * bound + 60))" ctest --preset "$preset" -j1 --stop-on-failure \
       --stop-time "$stop" -I "0,0,0,$tier" >>"$log" 2>&1; then
       echo killed
       return
@@ -412,6 +419,7 @@ judge() {
           if ! cmake --build "$(build_dir "$w")" -j1 --target "$program" >>"$log" 2>&1; then
             verdict=stillborn
           else
+            launch "$(build_dir "$w")"
             verdict=$(verdict_of "$w" "$first" "$bound" "$log")
           fi
         fi
@@ -419,6 +427,7 @@ judge() {
           if ! cmake --build "$(build_dir "$w")" -j1 >>"$log" 2>&1; then
             verdict=stillborn
           else
+            launch "$(build_dir "$w")"
             verdict=$(verdict_of "$w" "$list" "$bound" "$log")
           fi
         fi

@@ -2,15 +2,20 @@
 # The launcher that checks/mutation.sh puts before every test's command in
 # a mutation tree: NAME COMMAND... In the traced run (CIRCLE_AREA_MUTATION_TRACE
 # names a folder) it points the tree's switch at a map of the test's own,
-# one byte per mutant, then becomes the test; the tree runs one test at a
-# time then. Otherwise it only becomes the test, so that a judged test runs
-# as it ran when traced.
+# one byte per mutant; the tree runs one test at a time then. When a
+# mutant is judged, CIRCLE_AREA_MUTATION_LIMITS names a table of each
+# test's bound in seconds, a few times its traced time, so that a mutant
+# that hangs a test is killed soon. Either way the test runs under timeout,
+# so that a judged test runs as it ran when traced.
 set -euo pipefail
 name=$1
 shift
+limit=3600
 if [ -n "${CIRCLE_AREA_MUTATION_TRACE-}" ]; then
   map=$CIRCLE_AREA_MUTATION_TRACE/${name//\//%}.map
   truncate -s "$CIRCLE_AREA_MUTATION_SIZE" "$map"
   printf '0 %s\n' "$map" >"$CIRCLE_AREA_MUTATION_SWITCH"
+elif [ -n "${CIRCLE_AREA_MUTATION_LIMITS-}" ]; then
+  limit=$(awk -F '\t' -v name="$name" '$1 == name { print $2; exit }' "$CIRCLE_AREA_MUTATION_LIMITS")
 fi
-exec "$@"
+exec timeout -k 5 "${limit:-3600}" "$@"

@@ -3,10 +3,14 @@
 # this one, and judged by the tests. Targets, not tests: each takes minutes
 # of every CPU the process may use. The survivors that change nothing are
 # listed, with their reasons, in checks/mutation-equivalents/.
-set(mutation_runner "${circle_area_BASH_PROGRAM}" "${PROJECT_SOURCE_DIR}/checks/mutation.sh")
+# The trees leave out the benchmarks, which no test runs, and compile
+# without optimization: a mutant rebuilt on its own costs mostly compiling.
+set(mutation_runner "${circle_area_BASH_PROGRAM}" "${PROJECT_SOURCE_DIR}/checks/mutation.sh"
+    --define circle_area_BUILD_BENCHMARKS=OFF --define "CMAKE_CXX_FLAGS_RELEASE=-O0 -DNDEBUG")
 
-# The programs' sources. A mutant is judged first by its own program's
-# tests (regex=program target=test targets), output tests first.
+# The programs' sources. A mutant rebuilt on its own also meets its
+# program's tests (prefix=test regex=program target), and first, with only
+# that target rebuilt, its output tests.
 set(mutation_program_sources
     circle_area/circle.hpp circle_area/circle.cpp circle_area/list_writer.hpp
     circle_area/list_writer.cpp circle_area/main.cpp hello/hello.cpp)
@@ -20,8 +24,8 @@ add_custom_target(circle_area_mutation
   USES_TERMINAL
   VERBATIM)
 
-# The harness, judged first by the tests that use it, and a survivor by
-# the whole suite.
+# The harness; a mutant rebuilt on its own also meets the tests that use
+# it.
 file(GLOB mutation_harness_sources RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
      "${PROJECT_SOURCE_DIR}/test_support/*.cpp" "${PROJECT_SOURCE_DIR}/test_support/*.hpp")
 # Its tests, and the program that they run as their subject, are not it.
