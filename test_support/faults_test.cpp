@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest-spi.h>
@@ -93,6 +95,29 @@ TEST(ExpectFault, JudgesWhatTheProgramSaidAndLeft)
           << c.fault.name << ": " << judgement.failures;
     }
   }
+}
+
+// Each case that every program must meet makes its condition real: a
+// program that reports every failure on its own, write and close alike,
+// meets the condition of each case and so fails the one that allows a
+// single message.
+TEST(ExpectFault, CasesMakeTheirFaultsReal)
+{
+  if (!test_support::can_inject_syscall_faults()) {
+    GTEST_SKIP() << "system call faults cannot be injected under an emulator";
+  }
+  std::size_t judged = 0;
+  for (FaultCase c : test_support::unwritable_output_cases("")) {
+    if (std::string_view(c.name) != "write_and_close_fail_one_message") {
+      continue;
+    }
+    c.run.args = {"report_each_failure"};
+    const Judgement judgement = judge([&] { test_support::expect_fault(HARNESS_SUBJECT, c); });
+    EXPECT_NE(judgement.failures.find("close error: Input/output error"), std::string::npos)
+        << c.name << ": " << judgement.failures;
+    ++judged;
+  }
+  EXPECT_EQ(judged, 1U);
 }
 
 // The checks of a whole output under short writes and of a wait for room

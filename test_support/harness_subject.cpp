@@ -20,6 +20,10 @@
 //                   catches the signal sees each of those waits fail with EINTR
 //   environment     writes each variable of its environment whose name
 //                   begins with HARNESS_, a line each, in their order
+//   report_each_failure  writes a byte to standard output and closes it,
+//                   and reports each of the two that fails ("write error: "
+//                   or "close error: " and the reason), ending with status 1:
+//                   a program that reports a failed close after a failed write
 //   foreign_getpid  on x86-64, calls getpid by the 32-bit x86 numbering
 //                   (int 0x80) and writes "foreign getpid: same" on standard
 //                   error if it returned this pid, or what it returned; then
@@ -28,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -165,6 +170,19 @@ int main(int argc, char** argv)
     }
     return 0;
   }
+  if (mode == "report_each_failure") {
+    int status = 0;
+    const char byte = 'x';
+    if (::write(STDOUT_FILENO, &byte, 1) != 1) {
+      std::fprintf(stderr, "write error: %s\n", std::strerror(errno));
+      status = 1;
+    }
+    if (::close(STDOUT_FILENO) != 0) {
+      std::fprintf(stderr, "close error: %s\n", std::strerror(errno));
+      status = 1;
+    }
+    return status;
+  }
   if (mode == "exit_at_once") {
     return 0;
   }
@@ -189,7 +207,8 @@ int main(int argc, char** argv)
     return 0;
   }
   std::fputs("harness_subject: hang, hang_closed, exit_at_once, block_output, write_once, "
-             "say_then_write, signal_state, interrupt_parent, environment or foreign_getpid\n",
+             "say_then_write, signal_state, interrupt_parent, environment, report_each_failure or "
+             "foreign_getpid\n",
              stderr);
   return 2;
 }
