@@ -28,8 +28,7 @@ struct Judgement {
   bool skipped = false;
 };
 
-template <typename Check>
-Judgement judge(Check check)
+template <typename Check> Judgement judge(Check check)
 {
   testing::TestPartResultArray results;
   {
@@ -75,9 +74,10 @@ TEST(ExpectFault, JudgesWhatTheProgramSaidAndLeft)
         .output_seen = "xxxx"},
        "what arrived in the file"},
       {{.name = "failed_write_unreported",
-        .run = {.args = {"write_once"},
-                .output = Output::file,
-                .syscall_faults = {{.call = test_support::Syscall::write, .fd = 1, .error = EPERM}}},
+        .run =
+            {.args = {"write_once"},
+             .output = Output::file,
+             .syscall_faults = {{.call = test_support::Syscall::write, .fd = 1, .error = EPERM}}},
         .message = "write error: Operation not permitted\n"},
        "wrote -1"},
   };

@@ -24,6 +24,8 @@
 //                   and reports each of the two that fails ("write error: "
 //                   or "close error: " and the reason), ending with status 1:
 //                   a program that reports a failed close after a failed write
+//   write_much      writes 256 KiB to standard output, four times what a
+//                   pipe holds, then exits
 //   foreign_getpid  on x86-64, calls getpid by the 32-bit x86 numbering
 //                   (int 0x80) and writes "foreign getpid: same" on standard
 //                   error if it returned this pid, or what it returned; then
@@ -183,6 +185,16 @@ int main(int argc, char** argv)
     }
     return status;
   }
+  if (mode == "write_much") {
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 64; ++i) {
+      if (::write(STDOUT_FILENO, block.data(), block.size()) !=
+          static_cast<ssize_t>(block.size())) {
+        return 1;
+      }
+    }
+    return 0;
+  }
   if (mode == "exit_at_once") {
     return 0;
   }
@@ -207,8 +219,8 @@ int main(int argc, char** argv)
     return 0;
   }
   std::fputs("harness_subject: hang, hang_closed, exit_at_once, block_output, write_once, "
-             "say_then_write, signal_state, interrupt_parent, environment, report_each_failure or "
-             "foreign_getpid\n",
+             "say_then_write, signal_state, interrupt_parent, environment, report_each_failure, "
+             "write_much or foreign_getpid\n",
              stderr);
   return 2;
 }

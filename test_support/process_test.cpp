@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -145,6 +146,7 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
       {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_GETFL}},
       {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_SETFL}},
       {"filling the pipe", full_pipe, SYS_write, EIO, Argument{2, 4096}},
+      {"poll", hello, SYS_poll, ENOMEM},
       {"waitpid", hello, SYS_wait4, ECHILD},
       {"waitpid", traced, SYS_wait4, ECHILD},
       {"reading the child's start-up report", hello, SYS_read, EIO},
@@ -160,8 +162,10 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
       {"PTRACE_SETOPTIONS", traced, SYS_ptrace, ESRCH, Argument{0, PTRACE_SETOPTIONS}},
       {"PTRACE_SYSCALL", traced, SYS_ptrace, EIO, Argument{0, PTRACE_SYSCALL}},
       {"PTRACE_GET_SYSCALL_INFO", traced, SYS_ptrace, EIO, Argument{0, PTRACE_GET_SYSCALL_INFO}},
-      {"reading the traced child's registers", traced, SYS_ptrace, EIO, Argument{0, PTRACE_GETREGS}},
-      {"setting the traced child's registers", traced, SYS_ptrace, EIO, Argument{0, PTRACE_SETREGS}},
+      {"reading the traced child's registers", traced, SYS_ptrace, EIO,
+       Argument{0, PTRACE_GETREGS}},
+      {"setting the traced child's registers", traced, SYS_ptrace, EIO,
+       Argument{0, PTRACE_SETREGS}},
   };
   for (const Case& c : cases) {
     if (c.nr >= 0 && c.run.syscall_faults.empty() && !test_support::can_inject_syscall_faults()) {
@@ -246,10 +250,10 @@ TEST(Process, ChildWhosePollCannotBeReadIsNotSeenWaiting)
           std::perror("the fault's filter");
           std::_Exit(2);
         }
-        const auto outcome = test_support::run(
-            test_support::Run{.program = HELLO_PROGRAM,
-                              .output = Output::full_nonblocking_pipe,
-                              .timeout = std::chrono::milliseconds(200)});
+        const auto outcome =
+            test_support::run(test_support::Run{.program = HELLO_PROGRAM,
+                                                .output = Output::full_nonblocking_pipe,
+                                                .timeout = std::chrono::milliseconds(200)});
         std::fprintf(stderr, "waited %d, timed out %d\n", outcome.waited_for_room ? 1 : 0,
                      outcome.timed_out ? 1 : 0);
         std::_Exit(outcome.waited_for_room ? 1 : 0);
@@ -307,10 +311,11 @@ TEST(Process, ChildStartsWithDefaultSignalState)
   for (const Case c : {Case{"none asked for", false, false, 0},
                        Case{"SIGPIPE", true, false, std::uint64_t{1} << (SIGPIPE - 1)},
                        Case{"SIGXFSZ", false, true, std::uint64_t{1} << (SIGXFSZ - 1)}}) {
-    outcomes.emplace_back(c, test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
-                                                                 .args = {"signal_state"},
-                                                                 .ignore_sigpipe = c.ignore_sigpipe,
-                                                                 .ignore_sigxfsz = c.ignore_sigxfsz}));
+    outcomes.emplace_back(c,
+                          test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
+                                                              .args = {"signal_state"},
+                                                              .ignore_sigpipe = c.ignore_sigpipe,
+                                                              .ignore_sigxfsz = c.ignore_sigxfsz}));
   }
 
   for (std::size_t i = 0; i < signals.size(); ++i) {
@@ -459,9 +464,9 @@ TEST(Process, ChildEnvironmentIsOursWithTheRunsEntriesInstead)
     variables.push_back(line);
   }
   std::sort(variables.begin(), variables.end());
-  EXPECT_EQ(variables, (std::vector<std::string>{"HARNESS_ADDED=", "HARNESS_INHERITED=from the test",
-                                                 "HARNESS_REPLACED=new",
-                                                 "HARNESS_REPLACED_TOO=kept"}));
+  EXPECT_EQ(variables,
+            (std::vector<std::string>{"HARNESS_ADDED=", "HARNESS_INHERITED=from the test",
+                                      "HARNESS_REPLACED=new", "HARNESS_REPLACED_TOO=kept"}));
 }
 
 // The descriptors that this process holds, by number.
@@ -505,6 +510,52 @@ TEST(Process, RunLeavesNoDescriptorOrFileBehind)
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
   std::filesystem::remove_all(folder);
+}
+
+// The pipes are read as they fill, each only when it has something: a
+// child that writes far more than a pipe holds, with nothing on standard
+// error, gets it all out, and so does one that writes a single byte.
+TEST(Process, OutputArrivesWholeWhateverItsSize)
+{
+  struct Case {
+    const char* mode;
+    std::size_t size;
+  };
+  for (const Case c :
+       {Case{"write_much", std::size_t{256} * 1024}, Case{"report_each_failure", 1}}) {
+    const auto outcome = test_support::run(test_support::Run{
+        .program = HARNESS_SUBJECT, .args = {c.mode}, .timeout = std::chrono::seconds(10)});
+    EXPECT_FALSE(outcome.timed_out) << c.mode;
+    EXPECT_TRUE(outcome.exited && outcome.status == 0) << c.mode << ": status " << outcome.status;
+    EXPECT_EQ(outcome.out, std::string(c.size, 'x')) << c.mode;
+    EXPECT_EQ(outcome.err, "") << c.mode;
+  }
+}
+
+// What the harness cannot do, it refuses before it starts anything: a cut
+// of writes to a pipe or to nothing, and a poll fault that names a
+// descriptor, which poll has none of.
+TEST(Process, RefusesWhatItCannotDo)
+{
+  std::vector<std::pair<const char*, test_support::Run>> runs;
+  if (test_support::can_cut_writes()) {
+    runs.emplace_back("cut into a pipe",
+                      test_support::Run{.program = HELLO_PROGRAM, .cut_writes_to = 7});
+    runs.emplace_back(
+        "cut to nothing",
+        test_support::Run{.program = HELLO_PROGRAM, .output = Output::file, .cut_writes_to = 0});
+  }
+  if (test_support::can_inject_syscall_faults()) {
+    runs.emplace_back(
+        "poll with a descriptor",
+        test_support::Run{
+            .program = HELLO_PROGRAM,
+            .syscall_faults = {{.call = test_support::Syscall::poll, .fd = 1, .error = EIO}}});
+  }
+  for (const auto& [name, run] : runs) {
+    EXPECT_THROW(static_cast<void>(test_support::run(run)), std::invalid_argument) << name;
+  }
+  expect_no_child_left();
 }
 
 // A child that ends before it writes, on a full pipe, is gone from its first
