@@ -59,7 +59,7 @@ TEST(ExpectFault, JudgesWhatTheProgramSaidAndLeft)
     FaultCase fault;
     const char* failure;  // in what expect_fault's failures say; nullptr: it passes
   };
-  const Case cases[] = {
+  const std::vector<Case> cases{
       {{.name = "silent_death",
         .run = {.args = {"write_once"}, .output = Output::broken_pipe},
         .signal = SIGPIPE},
