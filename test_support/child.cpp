@@ -11,7 +11,9 @@ namespace test_support {
 
 Child::~Child()
 {
-  if (!reaped_) {
+  // Never a pid of 0 or below, as a failed fork's -1: kill would signal a
+  // whole group, or every process this one may signal.
+  if (!reaped_ && pid_ > 0) {
     ::kill(pid_, SIGKILL);
     while (!reaped_ && wait() >= 0) {
     }
