@@ -26,6 +26,9 @@
 //                   a program that reports a failed close after a failed write
 //   write_much      writes 256 KiB to standard output, four times what a
 //                   pipe holds, then exits
+//   count_signals   raises SIGUSR1, which it catches, makes a few system
+//                   calls, and writes "signals: N" on standard error, N being
+//                   how many times its handler ran
 //   foreign_getpid  on x86-64, calls getpid by the 32-bit x86 numbering
 //                   (int 0x80) and writes "foreign getpid: same" on standard
 //                   error if it returned this pid, or what it returned; then
@@ -195,6 +198,16 @@ int main(int argc, char** argv)
     }
     return 0;
   }
+  if (mode == "count_signals") {
+    static volatile std::sig_atomic_t caught = 0;
+    std::signal(SIGUSR1, [](int) { caught = caught + 1; });
+    std::raise(SIGUSR1);
+    for (int i = 0; i < 8; ++i) {
+      static_cast<void>(::getppid());
+    }
+    std::fprintf(stderr, "signals: %d\n", static_cast<int>(caught));
+    return 0;
+  }
   if (mode == "exit_at_once") {
     return 0;
   }
@@ -220,7 +233,7 @@ int main(int argc, char** argv)
   }
   std::fputs("harness_subject: hang, hang_closed, exit_at_once, block_output, write_once, "
              "say_then_write, signal_state, interrupt_parent, environment, report_each_failure, "
-             "write_much or foreign_getpid\n",
+             "write_much, count_signals or foreign_getpid\n",
              stderr);
   return 2;
 }

@@ -72,6 +72,18 @@ TEST_F(WriteCutter, SignalStillReachesTheChild)
   EXPECT_EQ(outcome.writes_cut, 1U);
 }
 
+// A signal is handed on once, at the stop it caused: not again at each
+// system call after it.
+TEST_F(WriteCutter, SignalIsHandedOnOnce)
+{
+  const auto outcome = test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
+                                                           .args = {"count_signals"},
+                                                           .output = Output::file,
+                                                           .cut_writes_to = 7});
+  EXPECT_TRUE(outcome.exited && outcome.status == 0) << "status " << outcome.status;
+  EXPECT_EQ(outcome.err, "signals: 1\n");
+}
+
 // A traced child past its timeout is killed by the watchdog, reaped, and
 // reported as timed out.
 TEST_F(WriteCutter, ChildPastItsTimeoutIsReportedAsTimedOut)
