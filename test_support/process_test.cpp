@@ -42,6 +42,7 @@
 #include "child_setup.hpp"
 #include "fd.hpp"
 #include "no_child_left.hpp"
+#include "write_cutter.hpp"
 
 namespace {
 
@@ -234,6 +235,51 @@ TEST(Process, FailedHandOnOfASignalBeforeExecIsAnError)
         std::_Exit(code);
       },
       testing::ExitedWithCode(0), "PTRACE_CONT");
+}
+
+// A wait of the tracer that fails, past the start, fails the run and says
+// so, rather than taking -1 for a status.
+TEST(Process, FailedWaitWhileTracingIsAnError)
+{
+  if (!test_support::can_cut_writes() || !test_support::can_inject_syscall_faults()) {
+    GTEST_SKIP() << "the child is traced, and its tracer's calls made to fail, natively on x86";
+  }
+  EXPECT_EXIT(
+      {
+        const int code = [] {
+          test_support::Pipe report;
+          test_support::open_pipe(report);
+          const pid_t pid = ::fork();
+          if (pid == 0) {
+            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0) {
+              ::execl(HARNESS_SUBJECT, HARNESS_SUBJECT, "exit_at_once", nullptr);
+            }
+            ::_exit(127);
+          }
+          test_support::Child child(pid);
+          report.write.reset();
+          const test_support::Start start =
+              test_support::await_start(child, report.read.get(), true);
+          if (start.failure || !WIFSTOPPED(start.wstatus)) {
+            return 2;
+          }
+          if (!fail_system_call(SYS_wait4, ECHILD, std::nullopt)) {
+            std::perror("the fault's filter");
+            return 2;
+          }
+          try {
+            test_support::Outcome outcome;
+            static_cast<void>(test_support::trace_writes(child, 7, outcome));
+          } catch (const std::system_error& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return e.code().value() == ECHILD ? 0 : 1;
+          }
+          std::fputs("traced to the end\n", stderr);
+          return 1;
+        }();
+        std::_Exit(code);
+      },
+      testing::ExitedWithCode(0), "waitpid");
 }
 
 // A child whose polled descriptors cannot be read, as one that ended
