@@ -734,8 +734,8 @@ const char* fault_but_blanks(float value, std::string_view text)
 
 // The quick judgement: the same rules for the text in the shape the writer
 // gives a normal float that is not a power of two (a minus for the sign
-// bit, one to seven digits, a point, digits whose last is not 0, and at
-// most 'e', a sign and two digits; nine significant digits or fewer),
+// bit, one to seven digits, a point, digits, and at most 'e', a sign and
+// two digits; below 2^30 as a whole number of its digits),
 // decided in 64 bits at a fraction of the full judgement's cost. It only
 // ever passes a spelling: where it is not sure, and on any fault, the full
 // judgement (fault) decides and names what is wrong. The arguments'
@@ -800,14 +800,11 @@ constexpr std::uint64_t power_of_two_over(int exponent, uint128 divisor)
   return quotient;
 }
 
-// The scales for the quarter spacing 2^g and the last digit's 10^q, or none
-// where a float of the binade would pass 2^62 units, the product's error a
-// unit, or the interval ten digits.
+// The scales for the quarter spacing 2^g and the last digit's 10^q, from
+// 5^55 to 5^-40, or none where the interval reaches ten digits or holds no
+// decimal within half a digit of the float.
 constexpr Scales scales_of(int g, int q)
 {
-  if (q < -55 || q > 40) {
-    return {};
-  }
   // r = 5^-q * 2^(g + 32 - q), and 5^-q from 2^t to 2^(t + 1): its 64
   // bits from 2^63 are r * 2^shift.
   std::uint64_t spacing = 0;
@@ -823,11 +820,6 @@ constexpr Scales scales_of(int g, int q)
     spacing = power_of_two_over(63 - t, five);
   }
   const int shift = 63 - t - (g + 32 - q);
-  // 4 * significand, below 2^26, is lifted by 64 - shift within 64 bits,
-  // and its error is then below a unit.
-  if (shift < 26 || shift > 64 || ((uint128{1} << 26) * spacing >> shift) >= (uint128{1} << 62)) {
-    return {};
-  }
   const auto half = static_cast<std::int64_t>(spacing >> (shift - 1));
   const std::int64_t nearer = std::min(half, digit_unit / 2) - slack - 1;
   // Beyond the upper end, the cut plus one: above half + slack - 10 units.
@@ -840,15 +832,24 @@ constexpr Scales scales_of(int g, int q)
           static_cast<std::uint64_t>(below_span)};
 }
 
-// Indexed by the biased exponent of a normal float, 1 to 254.
-constexpr std::array<ScaleRow, 255> scale_rows = [] {
-  std::array<ScaleRow, 255> rows{};
+// The q of the rows' columns, from the least normal binade's first to the
+// largest's last, are those of scales_of.
+constexpr int first_power_of(int biased)
+{
+  return ((biased - 127) * 78913 >> 18) - 9;
+}
+static_assert(first_power_of(1) >= -55 && first_power_of(254) + scale_columns - 1 <= 40);
+
+// Indexed by the biased exponent; those of zero and the subnormals, 0, and
+// of infinity and NaN, 255, hold no scales, so that no spelling passes.
+constexpr std::array<ScaleRow, 256> scale_rows = [] {
+  std::array<ScaleRow, 256> rows{};
   for (int biased = 1; biased < 255; ++biased) {
     ScaleRow& row = rows[static_cast<std::size_t>(biased)];
     // The float lies from 2^(biased - 127) up to twice that; the last digit
     // of a decimal there of one to nine digits stands from about nine
     // places below the first's power to one above it.
-    row.first_power = ((biased - 127) * 78913 >> 18) - 9;
+    row.first_power = first_power_of(biased);
     for (int column = 0; column < scale_columns; ++column) {
       row.columns[static_cast<std::size_t>(column)] =
           scales_of(biased - 152, row.first_power + column);
@@ -856,6 +857,27 @@ constexpr std::array<ScaleRow, 255> scale_rows = [] {
   }
   return rows;
 }();
+
+// What the quick judgement takes of each scale, which an interval within
+// ten digits bounds: a shift of 26 or more, so that 4 * significand, below
+// 2^26, lifted by 64 - shift stays within 64 bits and the product's error
+// below a unit; a float of the binade below 2^62 units, so that no
+// difference wraps around; ranges that hold no number where nearer is 0,
+// and otherwise some, within half a digit and ten digits.
+constexpr bool usable(const Scales& scales)
+{
+  if (scales.nearer == 0) {
+    return true;
+  }
+  return scales.lift <= std::uint64_t{4} << 38 &&
+         (uint128{1} << 24) * scales.lift * scales.spacing >> 64 < uint128{1} << 62 &&
+         scales.nearer > 0 && scales.nearer < digit_unit / 2 && scales.below_span > 0 &&
+         scales.below_span < 10 * digit_unit;
+}
+
+static_assert(std::all_of(scale_rows.begin(), scale_rows.end(), [](const ScaleRow& row) {
+  return std::all_of(row.columns.begin(), row.columns.end(), usable);
+}));
 
 // In fixed notation the first digit stands at 10^-4 or above where the
 // digits of a fraction of this many read as at least this.
@@ -876,10 +898,9 @@ constexpr std::array<std::uint64_t, 17> least_fixed = [] {
   const std::uint32_t fraction_bits = bits & 0x7FFFFFU;
   const char* c = text.data();
   const bool negative = *c == '-';
-  // Normal (from the least normal float's successor), not a power of two,
-  // and the minus as the sign bit says.
-  if ((bits & 0x7FFFFFFFU) - 0x00800001U >= 0x7F800000U - 0x00800001U || fraction_bits == 0 ||
-      negative != (bits >> 31 != 0)) {
+  // Not a power of two, and the minus as the sign bit says; the table
+  // holds nothing for a float that is not normal.
+  if (fraction_bits == 0 || negative != (bits >> 31 != 0)) {
     return false;
   }
   c += static_cast<int>(negative);
@@ -901,11 +922,12 @@ constexpr std::array<std::uint64_t, 17> least_fixed = [] {
     return false;
   }
   const int fraction_size = end - point - 1;
-  // A digit after the point, the last from 1 to 9 (after the point itself,
-  // it is '.' less '0', which wraps around), and no 0 that leads others
-  // before the point: with any of these the full judgement decides.
+  // A digit after the point (after the point itself, the last character
+  // less '0' wraps around), and no 0 that leads others before it. A last
+  // digit 0 passes here, and fails as the decimal with a digit fewer, its
+  // cut, is itself.
   const auto last_digit = static_cast<unsigned>(c[end - 1] - '0');
-  if (last_digit - 1 >= 9 || (point > 1 && (first & 0xFFU) == 0)) {
+  if (last_digit >= 10 || (point > 1 && (first & 0xFFU) == 0)) {
     return false;
   }
   // The digits without the point, aligned to the last: those before the
@@ -933,11 +955,12 @@ constexpr std::array<std::uint64_t, 17> least_fixed = [] {
     std::uint32_t tail = 0;
     std::memcpy(&tail, c + end, sizeof tail);
     // Less "e+00", one byte a character: 0, 0 or 6 (for '-', then its bit
-    // 2 is set, and 6 taken off), and two digits.
+    // 2 is set, and 6 taken off), and two digits, which adding 6 keeps
+    // below 16.
     std::uint32_t less = tail ^ 0x30302B65U;
     const std::uint32_t minus = less >> 10 & 1U;
     less ^= minus * 0x600U;
-    if (size != end + 4 || (less & 0xFFFFU) != 0 || not_digits(less) != 0 || point != 1 ||
+    if (size != end + 4 || ((less | (less + 0x06060000U)) & 0xF0F0FFFFU) != 0 || point != 1 ||
         (first & 0xFFU) == 0) {
       return false;
     }
@@ -961,9 +984,11 @@ constexpr std::array<std::uint64_t, 17> least_fixed = [] {
       static_cast<std::uint64_t>(2 * scales.nearer)) {
     return false;
   }
-  // Above a single digit, the rival below is a 9 of the next digit.
+  // A single digit 1 above the float has for rival below a 9 of the next
+  // digit, a tenth away; but the float lies within its interval's half
+  // width, below 2^-24 of it, so that the 9 lies farther.
   if (digits < 10) {
-    return digits != 1 || printed < 0;
+    return true;
   }
   const std::int64_t below = printed - static_cast<std::int64_t>(std::uint64_t{last_digit} << 32);
   return static_cast<std::uint64_t>(below - scales.below_least) < scales.below_span;
