@@ -10,7 +10,9 @@
 //
 // Whether a decimal reads back is decided in integer arithmetic, exactly,
 // from the float's rounding interval: no part of the standard library that
-// spells the numbers takes part in judging them.
+// spells the numbers takes part in judging them. A quick judgement in 64
+// bits passes nearly every true form of a normal float, deciding only
+// beyond its proven error; the full one decides the rest and names faults.
 //
 // With arguments, judges the spellings given instead, each a float's bit
 // pattern and a text ("0x3F800000 1.0"): so that the judgement itself can
