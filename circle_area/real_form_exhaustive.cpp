@@ -1132,7 +1132,7 @@ int judge(int count, char** arguments)
     const std::string_view copy(room.data(), text.size());
     const char* const what = fault(std::bit_cast<float>(pattern), copy);
     if (what != nullptr && passes_at_once(pattern, copy)) {
-      std::printf("0x%08X \"%s\": passed by the quick judgement, yet it %s\n",
+      std::printf("0x%08X \"%s\": passed by the quick judgement, but the full one finds: %s\n",
                   static_cast<unsigned>(pattern), arguments[i + 1], what);
       ++failures;
     } else if (what != nullptr) {
