@@ -134,6 +134,15 @@ function(add_valgrind_test)
   endif()
 endfunction()
 
+# test_code(<target>): the tests' own code, and the harness's, compiled
+# with -O1 where the tree optimizes: what they test is the programs' code,
+# which their libraries compile with the tree's own flags, and at -O2 or
+# -O3 the GoogleTest macros' expansions cost every optimized tree an eighth
+# of its compile time. A Debug tree keeps its -O0.
+function(test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel,None>:-O1>)
+endfunction()
+
 # add_gtest_executable(NAME name PREFIX prefix LABEL label SOURCES file...
 #                      LIBRARIES lib...)
 # A GoogleTest program whose cases become CTest tests named
@@ -142,6 +151,7 @@ function(add_gtest_executable)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;PREFIX;LABEL" "SOURCES;LIBRARIES")
   add_executable(${arg_NAME} ${arg_SOURCES})
   target_link_libraries(${arg_NAME} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
+  test_code(${arg_NAME})
   # Parameter values stay out of the names: each case has a readable name.
   gtest_discover_tests(${arg_NAME} TEST_PREFIX ${arg_PREFIX}. NO_PRETTY_VALUES
                        DISCOVERY_TIMEOUT 60
