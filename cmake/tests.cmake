@@ -158,11 +158,11 @@ function(add_gtest_executable)
                        PROPERTIES LABELS ${arg_LABEL} ${test_properties})
 endfunction()
 
-# The man pages are the native trees' alone: the pages are text made at
-# configure time, the same for every target, so a cross tree (the Windows
-# tree among them) has no man.* test, and its summary names none.
+# The man pages are text made at configure time, the same in every tree, so
+# only a tree that runs the tree-independent tests has man.* tests, and only
+# its summary names them: not a cross tree (the Windows tree among them).
 find_program(circle_area_MAN_PROGRAM man)
-if(NOT CMAKE_CROSSCOMPILING)
+if(circle_area_TREE_INDEPENDENT_TESTS)
   tool_packages(man packages)
   add_feature_info("Man page checks" circle_area_MAN_PROGRAM
                    "man.*: both pages render without warnings (Debian: ${packages})")
@@ -171,7 +171,7 @@ endif()
 # add_man_test(<page>): man.<page name>, which renders the page with man -l,
 # warnings on.
 function(add_man_test page)
-  if(CMAKE_CROSSCOMPILING)
+  if(NOT circle_area_TREE_INDEPENDENT_TESTS)
     return()
   endif()
   get_filename_component(name "${page}" NAME)
