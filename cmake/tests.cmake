@@ -136,9 +136,9 @@ endfunction()
 
 # test_code(<target>): the tests' own code, and the harness's, compiled
 # with -O1 where the tree optimizes: what they test is the programs' code,
-# which their libraries compile with the tree's own flags, and at -O2 or
-# -O3 the GoogleTest macros' expansions cost every optimized tree an eighth
-# of its compile time. A Debug tree keeps its -O0.
+# which their libraries compile with the tree's own flags, and optimizing
+# the GoogleTest macros' expansions harder costs every optimized tree
+# compile time (bench/README.md). A Debug tree keeps its -O0.
 function(test_code target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel,None>:-O1>)
 endfunction()
