@@ -485,11 +485,25 @@ constexpr std::uint64_t each_byte(std::uint8_t byte)
   return 0x0101010101010101ULL * byte;
 }
 
+// Bytes as a number whose lowest byte is the first, on a big-endian build
+// machine too.
+template <typename Word> Word load_little(const char* c)
+{
+  Word bytes = 0;
+  std::memcpy(&bytes, c, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) {
+    Word swapped = 0;
+    for (std::size_t i = 0; i < sizeof bytes; ++i) {
+      swapped = static_cast<Word>(swapped << 8U | ((bytes >> (8U * i)) & 0xFFU));
+    }
+    bytes = swapped;
+  }
+  return bytes;
+}
+
 std::uint64_t load_8(const char* c)
 {
-  std::uint64_t bytes = 0;
-  std::memcpy(&bytes, c, sizeof bytes);
-  return bytes ^ each_byte('0');
+  return load_little<std::uint64_t>(c) ^ each_byte('0');
 }
 
 // Of eight characters less '0' each, the top bit of each that is not a
@@ -954,8 +968,7 @@ constexpr std::array<std::uint64_t, 17> least_fixed = [] {
       return false;
     }
   } else {
-    std::uint32_t tail = 0;
-    std::memcpy(&tail, c + end, sizeof tail);
+    const auto tail = load_little<std::uint32_t>(c + end);
     // Less "e+00", one byte a character: 0, 0 or 6 (for '-', then its bit
     // 2 is set, and 6 taken off), and two digits, which adding 6 keeps
     // below 16.
