@@ -65,7 +65,10 @@ started=$SECONDS
 # The compiler cache outlives a run; the rest is made anew.
 run=$work/run
 rm -rf "$run"
-mkdir -p "$run/results" "$run/claims"
+mkdir -p "$run/results" "$run/claims" "$run/home" "$run/tmp"
+# The mutation trees keep to themselves: what their builds write goes
+# here, and what their tests write to each worker's own.
+export HOME=$run/home TMPDIR=$run/tmp
 export CCACHE_DIR=$work/ccache CCACHE_BASEDIR=$run CCACHE_NOHASHDIR=1
 
 tree() { printf '%s/w%d/src' "$run" "$1"; }
