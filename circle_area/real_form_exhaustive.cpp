@@ -10,7 +10,9 @@
 //
 // Whether a decimal reads back is decided in integer arithmetic, exactly,
 // from the float's rounding interval: no part of the standard library that
-// spells the numbers takes part in judging them.
+// spells the numbers takes part in judging them. A quick judgement in 64
+// bits passes nearly every true form of a normal float, deciding only
+// beyond its proven error; the full one decides the rest and names faults.
 //
 // With arguments, judges the spellings given instead, each a float's bit
 // pattern and a text ("0x3F800000 1.0"): so that the judgement itself can
@@ -63,6 +65,8 @@ std::atomic<std::uint64_t> next_chunk{0};
 std::atomic<std::uint64_t> chunks_done{0};
 std::atomic<std::uint64_t> checked{0};
 std::atomic<std::uint64_t> failed{0};
+// Those the quick judgement left to the full one.
+std::atomic<std::uint64_t> in_full{0};
 std::mutex report_mutex;
 
 // 5^0 to 5^55, the most that fit in 128 bits.
@@ -481,11 +485,25 @@ constexpr std::uint64_t each_byte(std::uint8_t byte)
   return 0x0101010101010101ULL * byte;
 }
 
+// Bytes as a number whose lowest byte is the first, on a big-endian build
+// machine too.
+template <typename Word> Word load_little(const char* c)
+{
+  Word bytes = 0;
+  std::memcpy(&bytes, c, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) {
+    Word swapped = 0;
+    for (std::size_t i = 0; i < sizeof bytes; ++i) {
+      swapped = static_cast<Word>(swapped << 8U | ((bytes >> (8U * i)) & 0xFFU));
+    }
+    bytes = swapped;
+  }
+  return bytes;
+}
+
 std::uint64_t load_8(const char* c)
 {
-  std::uint64_t bytes = 0;
-  std::memcpy(&bytes, c, sizeof bytes);
-  return bytes ^ each_byte('0');
+  return load_little<std::uint64_t>(c) ^ each_byte('0');
 }
 
 // Of eight characters less '0' each, the top bit of each that is not a
@@ -730,6 +748,267 @@ const char* fault_but_blanks(float value, std::string_view text)
   });
 }
 
+// The quick judgement: the same rules for the text in the shape the writer
+// gives a normal float that is not a power of two (a minus for the sign
+// bit, one to seven digits, a point, digits, and at most 'e', a sign and
+// two digits; below 2^30 as a whole number of its digits),
+// decided in 64 bits at a fraction of the full judgement's cost. It only
+// ever passes a spelling: where it is not sure, and on any fault, the full
+// judgement (fault) decides and names what is wrong. The arguments'
+// judgement runs both, and fails where this one passes what that one
+// rejects.
+//
+// It works in units of 2^-32 of the printed decimal's last digit, 10^q.
+// There the float's quarter spacing, r = 2^(g + 32) / 10^q, is a number
+// of one binade and one q, taken from a table as r * 2^shift rounded down
+// to 64 bits; the float, 4 * significand * r, comes from one product, 0 to
+// 2 units below the truth; the interval's half width, 2r, is rounded down,
+// within a unit of its own. A decision stands when it holds with a slack
+// of 4 units beyond those errors: then it is the exact one.
+constexpr std::int64_t slack = 4;
+constexpr std::int64_t digit_unit = std::int64_t{1} << 32;
+
+// What the quick judgement needs of one binade and one q. Each question is
+// whether a number lies in a range, from its least to below that plus its
+// span, as one compare of the difference.
+struct Scales {
+  std::uint64_t spacing = 0;  // r * 2^shift, from 2^63 to 2^64
+  std::uint64_t lift = 0;     // 4 * 2^(64 - shift)
+  // The printed decimal less the float lies within the interval, by more
+  // than the slack, and less than half a digit from it (so that none of as
+  // many digits is as near): from -nearer to below nearer. 0 where no
+  // spelling with this q passes.
+  std::int64_t nearer = 0;
+  // Both decimals of a digit fewer lie beyond the interval's ends, by more
+  // than the slack: the one below, the printed decimal's last digit cut,
+  // lies from below_least to below that plus below_span.
+  std::int64_t below_least = 0;
+  std::uint64_t below_span = 0;
+};
+
+constexpr int scale_columns = 12;
+
+struct ScaleRow {
+  int first_power = 0;  // q of the row's first column
+  std::array<Scales, scale_columns> columns{};
+};
+
+constexpr int bit_width(uint128 x)
+{
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  return static_cast<int>(high != 0 ? 64 + std::bit_width(high)
+                                    : std::bit_width(static_cast<std::uint64_t>(x)));
+}
+
+// floor(2^exponent / divisor), where that is below 2^64 and the divisor
+// below 2^96: long division, 32 bits at a time.
+constexpr std::uint64_t power_of_two_over(int exponent, uint128 divisor)
+{
+  uint128 remainder = 1;
+  std::uint64_t quotient = 0;
+  while (exponent > 0) {
+    const int step = std::min(exponent, 32);
+    remainder <<= step;
+    quotient = quotient << step | static_cast<std::uint64_t>(remainder / divisor);
+    remainder %= divisor;
+    exponent -= step;
+  }
+  return quotient;
+}
+
+// The scales for the quarter spacing 2^g and the last digit's 10^q, from
+// 5^55 to 5^-40, or none where the interval reaches ten digits or holds no
+// decimal within half a digit of the float.
+constexpr Scales scales_of(int g, int q)
+{
+  // r = 5^-q * 2^(g + 32 - q), and 5^-q from 2^t to 2^(t + 1): its 64
+  // bits from 2^63 are r * 2^shift.
+  std::uint64_t spacing = 0;
+  int t = 0;
+  if (q < 0) {
+    const uint128 five = powers_of_five[static_cast<std::size_t>(-q)];
+    t = bit_width(five) - 1;
+    spacing = static_cast<std::uint64_t>(t >= 63 ? five >> (t - 63) : five << (63 - t));
+  } else {
+    const uint128 five = powers_of_five[static_cast<std::size_t>(q)];
+    // 2^-bits(5^q) <= 5^-q < 2^(1 - bits(5^q)), and 1 / 5^0 = 2^0.
+    t = q == 0 ? 0 : -bit_width(five);
+    spacing = power_of_two_over(63 - t, five);
+  }
+  const int shift = 63 - t - (g + 32 - q);
+  const auto half = static_cast<std::int64_t>(spacing >> (shift - 1));
+  const std::int64_t nearer = std::min(half, digit_unit / 2) - slack - 1;
+  // Beyond the upper end, the cut plus one: above half + slack - 10 units.
+  const std::int64_t below_least = half + slack + 1 - 10 * digit_unit;
+  const std::int64_t below_span = -half - slack - below_least;
+  if (nearer <= 0 || below_span <= 0) {
+    return {};
+  }
+  return {spacing, std::uint64_t{4} << (64 - shift), nearer, below_least,
+          static_cast<std::uint64_t>(below_span)};
+}
+
+// The q of the rows' columns, from the least normal binade's first to the
+// largest's last, are those of scales_of.
+constexpr int first_power_of(int biased)
+{
+  return ((biased - 127) * 78913 >> 18) - 9;
+}
+static_assert(first_power_of(1) >= -55 && first_power_of(254) + scale_columns - 1 <= 40);
+
+// Indexed by the biased exponent; those of zero and the subnormals, 0, and
+// of infinity and NaN, 255, hold no scales, so that no spelling passes.
+constexpr std::array<ScaleRow, 256> scale_rows = [] {
+  std::array<ScaleRow, 256> rows{};
+  for (int biased = 1; biased < 255; ++biased) {
+    ScaleRow& row = rows[static_cast<std::size_t>(biased)];
+    // The float lies from 2^(biased - 127) up to twice that; the last digit
+    // of a decimal there of one to nine digits stands from about nine
+    // places below the first's power to one above it.
+    row.first_power = first_power_of(biased);
+    for (int column = 0; column < scale_columns; ++column) {
+      row.columns[static_cast<std::size_t>(column)] =
+          scales_of(biased - 152, row.first_power + column);
+    }
+  }
+  return rows;
+}();
+
+// What the quick judgement takes of each scale, which an interval within
+// ten digits bounds: a shift of 26 or more, so that 4 * significand, below
+// 2^26, lifted by 64 - shift stays within 64 bits and the product's error
+// below a unit; a float of the binade below 2^62 units, so that no
+// difference wraps around; ranges that hold no number where nearer is 0,
+// and otherwise some, within half a digit and ten digits.
+constexpr bool usable(const Scales& scales)
+{
+  if (scales.nearer == 0) {
+    return true;
+  }
+  return scales.lift <= std::uint64_t{4} << 38 &&
+         (uint128{1} << 24) * scales.lift * scales.spacing >> 64 < uint128{1} << 62 &&
+         scales.nearer > 0 && scales.nearer < digit_unit / 2 && scales.below_span > 0 &&
+         scales.below_span < 10 * digit_unit;
+}
+
+static_assert(std::all_of(scale_rows.begin(), scale_rows.end(), [](const ScaleRow& row) {
+  return std::all_of(row.columns.begin(), row.columns.end(), usable);
+}));
+
+// In fixed notation the first digit stands at 10^-4 or above where the
+// digits of a fraction of this many read as at least this.
+constexpr std::array<std::uint64_t, 17> least_fixed = [] {
+  std::array<std::uint64_t, 17> least{};
+  for (std::size_t size = 4; size < least.size(); ++size) {
+    least[size] = powers_of_ten[size - 4];
+  }
+  return least;
+}();
+
+// Whether the text is a true spelling of the float with these bits, as
+// far as the quick judgement decides: false for any it leaves to the full
+// one. The text must lie in the room that read_decimal reads. Inlined in
+// the loop over the patterns, which then saves no registers for it.
+[[gnu::always_inline]] inline bool passes_at_once(std::uint32_t bits, std::string_view text)
+{
+  const std::uint32_t fraction_bits = bits & 0x7FFFFFU;
+  const char* c = text.data();
+  const bool negative = *c == '-';
+  // Not a power of two, and the minus as the sign bit says; the table
+  // holds nothing for a float that is not normal.
+  if (fraction_bits == 0 || negative != (bits >> 31 != 0)) {
+    return false;
+  }
+  c += static_cast<int>(negative);
+  const auto size = static_cast<int>(text.size()) - static_cast<int>(negative);
+  // The point, after one to seven digits; the end of the digits after it.
+  const std::uint64_t first = load_8(c);
+  const std::uint64_t marks = not_digits(first);
+  const int point = std::countr_zero(marks) / 8;
+  if (marks == 0 || point == 0 || c[point] != '.') {
+    return false;
+  }
+  const std::uint64_t second = load_8(c + 8);
+  int end = 0;
+  if (const std::uint64_t later = marks & (marks - 1); later != 0) {
+    end = std::countr_zero(later) / 8;
+  } else if (const std::uint64_t more = not_digits(second); more != 0) {
+    end = 8 + std::countr_zero(more) / 8;
+  } else {
+    return false;
+  }
+  const int fraction_size = end - point - 1;
+  // A digit after the point (after the point itself, the last character
+  // less '0' wraps around), and no 0 that leads others before it. A last
+  // digit 0 passes here, and fails as the decimal with a digit fewer, its
+  // cut, is itself.
+  const auto last_digit = static_cast<unsigned>(c[end - 1] - '0');
+  if (last_digit >= 10 || (point > 1 && (first & 0xFFU) == 0)) {
+    return false;
+  }
+  // The digits without the point, aligned to the last: those before the
+  // point move up by one character over it, and what follows the last
+  // digit falls off the top.
+  const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
+  const std::uint64_t joined = ((first & before) << 8) | (first & (~before << 8));
+  std::uint64_t digits = 0;
+  if (end <= 8) {
+    digits = digits_at_start(joined << (8 * (8 - end)), 8);
+  } else {
+    digits = digits_at_start(joined, 8) * powers_of_ten[static_cast<std::size_t>(end - 8)] +
+             digits_at_start(second << (8 * (16 - end)), 8);
+  }
+  // Fixed notation holds the decimals from 10^-4 up to 10^7 (seven digits
+  // before the point at most); exponent notation, the others, with one
+  // nonzero digit before the point and its power written as 'e', a sign
+  // and two digits.
+  int power = 0;
+  if (size == end) {
+    if (digits < least_fixed[static_cast<std::size_t>(fraction_size)]) {
+      return false;
+    }
+  } else {
+    const auto tail = load_little<std::uint32_t>(c + end);
+    // Less "e+00", one byte a character: 0, 0 or 6 (for '-', then its bit
+    // 2 is set, and 6 taken off), and two digits, which adding 6 keeps
+    // below 16.
+    std::uint32_t less = tail ^ 0x30302B65U;
+    const std::uint32_t minus = less >> 10 & 1U;
+    less ^= minus * 0x600U;
+    if (size != end + 4 || ((less | (less + 0x06060000U)) & 0xF0F0FFFFU) != 0 || point != 1 ||
+        (first & 0xFFU) == 0) {
+      return false;
+    }
+    const auto magnitude = static_cast<int>((less >> 16 & 0xFU) * 10 + (less >> 24));
+    power = minus != 0 ? -magnitude : magnitude;
+    if (power >= -4 && power <= 6) {
+      return false;
+    }
+  }
+  const ScaleRow& row = scale_rows[(bits >> 23) & 0xFFU];
+  const auto column = static_cast<unsigned>(power - fraction_size - row.first_power);
+  if (column >= scale_columns || digits >= (std::uint64_t{1} << 30)) {
+    return false;
+  }
+  const Scales& scales = row.columns[column];
+  // The printed decimal less the float, 0 to 2 units above the truth.
+  const std::uint64_t four_times = std::uint64_t{fraction_bits | 0x800000U} * scales.lift;
+  const auto value = static_cast<std::int64_t>(uint128{four_times} * scales.spacing >> 64);
+  const std::int64_t printed = static_cast<std::int64_t>(digits << 32) - value;
+  if (static_cast<std::uint64_t>(printed + scales.nearer) >=
+      static_cast<std::uint64_t>(2 * scales.nearer)) {
+    return false;
+  }
+  // A single digit 1 above the float has for rival below a 9 of the next
+  // digit, a tenth away; but the float lies within its interval's half
+  // width, below 2^-24 of it, so that the 9 lies farther.
+  if (digits < 10) {
+    return true;
+  }
+  const std::int64_t below = printed - static_cast<std::int64_t>(std::uint64_t{last_digit} << 32);
+  return static_cast<std::uint64_t>(below - scales.below_least) < scales.below_span;
+}
+
 // Returns what is wrong with the spelling of value, or nullptr; the text
 // must lie in the room that read_decimal reads. A spelling
 // with a blank, bar or line break fails the rest as well, so they are
@@ -750,6 +1029,7 @@ void check_chunks()
   // With the room that read_decimal reads after the text.
   std::array<char, read_room> out{};
   std::uint64_t local_checked = 0;
+  std::uint64_t local_in_full = 0;
   for (;;) {
     const std::uint64_t first = next_chunk.fetch_add(1) * chunk_size;
     if (first >= pattern_count) {
@@ -763,6 +1043,10 @@ void check_chunks()
       out[size] = '\0';
       const std::string_view text(out.data(), size);
       ++local_checked;
+      if (passes_at_once(static_cast<std::uint32_t>(pattern), text)) {
+        continue;
+      }
+      ++local_in_full;
       const char* const what = fault(value, text);
       if (what != nullptr && failed.fetch_add(1) < max_reports) {
         const std::lock_guard lock(report_mutex);
@@ -773,6 +1057,7 @@ void check_chunks()
     chunks_done.fetch_add(1);
   }
   checked.fetch_add(local_checked);
+  in_full.fetch_add(local_in_full);
 }
 
 // The CPUs this process may run on, which taskset or a container may make
@@ -857,8 +1142,13 @@ int judge(int count, char** arguments)
     // Copied into the room that read_decimal reads.
     std::array<char, read_room> room{};
     std::memcpy(room.data(), text.data(), text.size());
-    if (const char* const what = fault(std::bit_cast<float>(pattern), {room.data(), text.size()});
-        what != nullptr) {
+    const std::string_view copy(room.data(), text.size());
+    const char* const what = fault(std::bit_cast<float>(pattern), copy);
+    if (what != nullptr && passes_at_once(pattern, copy)) {
+      std::printf("0x%08X \"%s\": passed by the quick judgement, but the full one finds: %s\n",
+                  static_cast<unsigned>(pattern), arguments[i + 1], what);
+      ++failures;
+    } else if (what != nullptr) {
       std::printf("0x%08X \"%s\": %s\n", static_cast<unsigned>(pattern), arguments[i + 1], what);
       ++failures;
     }
@@ -902,9 +1192,10 @@ int main(int argc, char** argv)
   for (std::thread& thread : threads) {
     thread.join();
   }
-  std::printf("real form: %llu values checked, %llu failed (%u threads)\n",
+  std::printf("real form: %llu values checked, %llu failed (%u threads, %llu judged in full)\n",
               static_cast<unsigned long long>(checked.load()),
-              static_cast<unsigned long long>(failed.load()), thread_count);
+              static_cast<unsigned long long>(failed.load()), thread_count,
+              static_cast<unsigned long long>(in_full.load()));
   // Patterns 0, stride, 2 * stride and so on below 2^32.
   const std::uint64_t due = (pattern_count - 1) / stride + 1;
   return checked.load() == due && failed.load() == 0 ? 0 : 1;

@@ -39,6 +39,21 @@ if(NOT CMAKE_CROSSCOMPILING)
 endif()
 
 option(BUILD_TESTING "Build the tests" ON)
+# The tests that run on the build machine the same whatever the tree's
+# compiler, library, instrument or target: the checks' own fixture cases
+# (label suite), the release checks, the man pages and the Org check (what
+# Emacs reads is the table's bytes, which each tree's output test holds to
+# the expected file). One tree of a machine needs them: on by default in a
+# native tree, off in a cross tree, and off where CI has a native tree for
+# another compiler or instrument (HACKING.md, "Developer mode and presets").
+if(CMAKE_CROSSCOMPILING)
+  set(tree_independent_default OFF)
+else()
+  set(tree_independent_default ON)
+endif()
+option(circle_area_TREE_INDEPENDENT_TESTS
+       "Run the tests that cannot differ between trees (the checks' cases, release, man, Org)"
+       ${tree_independent_default})
 option(circle_area_COVERAGE "Measure the tests' coverage of the programs with gcc and gcovr" OFF)
 if(BUILD_TESTING)
   enable_testing()
@@ -50,8 +65,8 @@ if(BUILD_TESTING)
     include(cmake/wine.cmake)
   endif()
   # The changelog and its dates are read on the build machine, whatever the
-  # target: a cross tree would only repeat the release tests.
-  if(NOT CMAKE_CROSSCOMPILING)
+  # tree: another tree would only repeat the release tests.
+  if(circle_area_TREE_INDEPENDENT_TESTS)
     include(cmake/release-tests.cmake)
   endif()
   if(NOT WIN32)

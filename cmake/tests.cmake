@@ -134,6 +134,15 @@ function(add_valgrind_test)
   endif()
 endfunction()
 
+# test_code(<target>): the tests' own code, and the harness's, compiled
+# with -O1 where the tree optimizes: what they test is the programs' code,
+# which their libraries compile with the tree's own flags, and optimizing
+# the GoogleTest macros' expansions harder costs every optimized tree
+# compile time (bench/README.md). A Debug tree keeps its -O0.
+function(test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel,None>:-O1>)
+endfunction()
+
 # add_gtest_executable(NAME name PREFIX prefix LABEL label SOURCES file...
 #                      LIBRARIES lib...)
 # A GoogleTest program whose cases become CTest tests named
@@ -142,17 +151,18 @@ function(add_gtest_executable)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;PREFIX;LABEL" "SOURCES;LIBRARIES")
   add_executable(${arg_NAME} ${arg_SOURCES})
   target_link_libraries(${arg_NAME} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
+  test_code(${arg_NAME})
   # Parameter values stay out of the names: each case has a readable name.
   gtest_discover_tests(${arg_NAME} TEST_PREFIX ${arg_PREFIX}. NO_PRETTY_VALUES
                        DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS ${arg_LABEL} ${test_properties})
 endfunction()
 
-# The man pages are the native trees' alone: the pages are text made at
-# configure time, the same for every target, so a cross tree (the Windows
-# tree among them) has no man.* test, and its summary names none.
+# The man pages are text made at configure time, the same in every tree, so
+# only a tree that runs the tree-independent tests has man.* tests, and only
+# its summary names them: not a cross tree (the Windows tree among them).
 find_program(circle_area_MAN_PROGRAM man)
-if(NOT CMAKE_CROSSCOMPILING)
+if(circle_area_TREE_INDEPENDENT_TESTS)
   tool_packages(man packages)
   add_feature_info("Man page checks" circle_area_MAN_PROGRAM
                    "man.*: both pages render without warnings (Debian: ${packages})")
@@ -161,7 +171,7 @@ endif()
 # add_man_test(<page>): man.<page name>, which renders the page with man -l,
 # warnings on.
 function(add_man_test page)
-  if(CMAKE_CROSSCOMPILING)
+  if(NOT circle_area_TREE_INDEPENDENT_TESTS)
     return()
   endif()
   get_filename_component(name "${page}" NAME)
