@@ -23,13 +23,13 @@
 # the tests that reach it, fastest first, to the first failure; one that no
 # test reaches survives unrun. A test that does not reach it runs exactly
 # the code that passed in the traced run, so those tests are the whole
-# suite's judgement. A mutant rebuilt on its own is judged by the tests
-# that reach any switch of these files, and by those that REGEX matches for
-# a file under PREFIX (its program's tests), fastest first: first the
-# output tests with only the target PROGRAM rebuilt, then the others with
-# the whole tree. Killed: a test
-# failed or timed out (a bound of a few times the traced run's time).
-# Stillborn: the build failed.
+# suite's judgement. A mutant rebuilt on its own (ninja rebuilds what it
+# touches) is judged by the tests that reach any switch of the files under
+# its PREFIX (of all the files, under none), and by those that REGEX
+# matches (its program's tests), fastest first: the output tests first,
+# with only the target PROGRAM rebuilt, then the others, with the whole
+# tree. Killed: a test failed or timed out (ten times its traced time and
+# 3 s). Stillborn: the build failed.
 #
 # EQUIVALENTS lists the survivors that cannot change what a program does,
 # one a line: file, label, the text of its line (trimmed), and why, joined
@@ -65,7 +65,10 @@ started=$SECONDS
 # The compiler cache outlives a run; the rest is made anew.
 run=$work/run
 rm -rf "$run"
-mkdir -p "$run/results" "$run/claims"
+mkdir -p "$run/results" "$run/claims" "$run/home" "$run/tmp"
+# The mutation trees keep to themselves: what their builds write goes
+# here, and what their tests write to each worker's own.
+export HOME=$run/home TMPDIR=$run/tmp
 export CCACHE_DIR=$work/ccache CCACHE_BASEDIR=$run CCACHE_NOHASHDIR=1
 
 tree() { printf '%s/w%d/src' "$run" "$1"; }

@@ -116,8 +116,8 @@ inline State read_switch() noexcept
   };
   for (char* slash = last_separator(); slash != nullptr; slash = last_separator()) {
     std::strcpy(slash, "\\circle_area_mutant");
-    const HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     *slash = '\0';
     if (file == INVALID_HANDLE_VALUE) {
       continue;
@@ -137,9 +137,9 @@ inline State read_switch() noexcept
       return state;
     }
     std::strcat(map_path, map);
-    const HANDLE map_file = ::CreateFileA(map_path, GENERIC_READ | GENERIC_WRITE,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE map_file =
+        ::CreateFileA(map_path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (map_file == INVALID_HANDLE_VALUE) {
       return state;
     }
