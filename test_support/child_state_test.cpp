@@ -165,6 +165,9 @@ ChildState state_of_child_polling(const std::vector<Poll>& polls)
     return ChildState::gone;
   }
   if (pid == 0) {
+    // For ever, but that a harness that fails to kill it leaves it for 20 s
+    // only, not holding whatever it inherited.
+    ::alarm(20);
     if (::dup2(output.write.get(), STDOUT_FILENO) < 0) {
       ::_exit(127);
     }
