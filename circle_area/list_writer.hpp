@@ -15,9 +15,10 @@ namespace list_writer {
 // shortest decimal needs) either after "0.000", at the low end of fixed
 // notation ("-0.000100000005"), or around a point and a two-digit negative
 // exponent ("-1.00000075e-36"): 15 characters, all of them from to_chars.
-inline constexpr std::size_t real_form_longest =
-    1 + std::max(std::size_t{5} + std::numeric_limits<float>::max_digits10,
-                 std::size_t{2} + (std::numeric_limits<float>::max_digits10 - 1) + 4);
+inline constexpr std::size_t real_form_longest = 15;
+static_assert(real_form_longest ==
+              1 + std::max(std::size_t{5} + std::numeric_limits<float>::max_digits10,
+                           std::size_t{2} + (std::numeric_limits<float>::max_digits10 - 1) + 4));
 // The room real_form is given: to_chars gets the longest form's, and two
 // more leave space for the ".0" that real_form adds to shorter ones.
 inline constexpr std::size_t real_form_max = real_form_longest + 2;
