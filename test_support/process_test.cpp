@@ -107,6 +107,18 @@ bool fail_system_call(long nr, int error, std::optional<Argument> argument)
 #endif
 }
 
+// Whether fail_system_call can make a fault here: natively on x86-64, whose
+// numbering its filter knows. The harness itself injects faults on native
+// i686 as well, where this filter would let every call through.
+bool can_fail_system_calls()
+{
+#if defined(__x86_64__)
+  return test_support::can_inject_syscall_faults();
+#else
+  return false;
+#endif
+}
+
 // A failure before the program runs is the harness's, reported with its step
 // (or the call that failed) and errno, never as an exit status that the
 // program could have given, and never passed over: each system call of a
@@ -137,39 +149,49 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
     int error = ENOENT;
     std::optional<Argument> argument{};
   };
-  const std::vector<Case> cases{
-      {"starting /nonexistent/program: executing", {.program = "/nonexistent/program"}},
-      {"pipe2", hello, SYS_pipe2, EMFILE},
-      {"fork", hello, SYS_clone, EAGAIN},
-      {"pidfd_open", hello, SYS_pidfd_open, ENOSYS},
-      {"open /dev/full", dev_full, SYS_openat, EACCES},
-      {"mkostemp", to_file, SYS_openat, EACCES},
-      {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_GETFL}},
-      {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_SETFL}},
-      {"filling the pipe", full_pipe, SYS_write, EIO, Argument{2, 4096}},
-      {"poll", hello, SYS_poll, ENOMEM},
-      {"waitpid", hello, SYS_wait4, ECHILD},
-      {"waitpid", traced, SYS_wait4, ECHILD},
-      {"reading the child's start-up report", hello, SYS_read, EIO},
-      {"reading the descriptors that the child polls", full_pipe, SYS_process_vm_readv, EPERM},
-      {": redirecting standard error", hello, SYS_dup2, EBADF, Argument{1, STDERR_FILENO}},
-      {": redirecting standard output", hello, SYS_dup2, EBADF, Argument{1, STDOUT_FILENO}},
-      {": clearing the signal mask", hello, SYS_rt_sigprocmask, EINVAL, Argument{0, SIG_SETMASK}},
-      {": resetting the signal actions", hello, SYS_rt_sigaction, EPERM},
-      {": setting the file-size limit", limited, SYS_prlimit64, EPERM},
-      {": setting no_new_privs", faulted, SYS_prctl, EPERM, Argument{0, PR_SET_NO_NEW_PRIVS}},
-      {": installing the seccomp filter", faulted, SYS_prctl, EINVAL, Argument{0, PR_SET_SECCOMP}},
-      {": asking to be traced", traced, SYS_ptrace, EPERM, Argument{0, PTRACE_TRACEME}},
-      {"PTRACE_SETOPTIONS", traced, SYS_ptrace, ESRCH, Argument{0, PTRACE_SETOPTIONS}},
-      {"PTRACE_SYSCALL", traced, SYS_ptrace, EIO, Argument{0, PTRACE_SYSCALL}},
-      {"PTRACE_GET_SYSCALL_INFO", traced, SYS_ptrace, EIO, Argument{0, PTRACE_GET_SYSCALL_INFO}},
-      {"reading the traced child's registers", traced, SYS_ptrace, EIO,
-       Argument{0, PTRACE_GETREGS}},
-      {"setting the traced child's registers", traced, SYS_ptrace, EIO,
-       Argument{0, PTRACE_SETREGS}},
-  };
+  std::vector<Case> cases{
+      {"starting /nonexistent/program: executing", {.program = "/nonexistent/program"}}};
+#if defined(__x86_64__)
+  // By x86-64's numbers: other architectures lack some of these calls
+  // (poll, dup2) and requests (PTRACE_GETREGS).
+  cases.insert(
+      cases.end(),
+      {
+          {"pipe2", hello, SYS_pipe2, EMFILE},
+          {"fork", hello, SYS_clone, EAGAIN},
+          {"pidfd_open", hello, SYS_pidfd_open, ENOSYS},
+          {"open /dev/full", dev_full, SYS_openat, EACCES},
+          {"mkostemp", to_file, SYS_openat, EACCES},
+          {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_GETFL}},
+          {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_SETFL}},
+          {"filling the pipe", full_pipe, SYS_write, EIO, Argument{2, 4096}},
+          {"poll", hello, SYS_poll, ENOMEM},
+          {"waitpid", hello, SYS_wait4, ECHILD},
+          {"waitpid", traced, SYS_wait4, ECHILD},
+          {"reading the child's start-up report", hello, SYS_read, EIO},
+          {"reading the descriptors that the child polls", full_pipe, SYS_process_vm_readv, EPERM},
+          {": redirecting standard error", hello, SYS_dup2, EBADF, Argument{1, STDERR_FILENO}},
+          {": redirecting standard output", hello, SYS_dup2, EBADF, Argument{1, STDOUT_FILENO}},
+          {": clearing the signal mask", hello, SYS_rt_sigprocmask, EINVAL,
+           Argument{0, SIG_SETMASK}},
+          {": resetting the signal actions", hello, SYS_rt_sigaction, EPERM},
+          {": setting the file-size limit", limited, SYS_prlimit64, EPERM},
+          {": setting no_new_privs", faulted, SYS_prctl, EPERM, Argument{0, PR_SET_NO_NEW_PRIVS}},
+          {": installing the seccomp filter", faulted, SYS_prctl, EINVAL,
+           Argument{0, PR_SET_SECCOMP}},
+          {": asking to be traced", traced, SYS_ptrace, EPERM, Argument{0, PTRACE_TRACEME}},
+          {"PTRACE_SETOPTIONS", traced, SYS_ptrace, ESRCH, Argument{0, PTRACE_SETOPTIONS}},
+          {"PTRACE_SYSCALL", traced, SYS_ptrace, EIO, Argument{0, PTRACE_SYSCALL}},
+          {"PTRACE_GET_SYSCALL_INFO", traced, SYS_ptrace, EIO,
+           Argument{0, PTRACE_GET_SYSCALL_INFO}},
+          {"reading the traced child's registers", traced, SYS_ptrace, EIO,
+           Argument{0, PTRACE_GETREGS}},
+          {"setting the traced child's registers", traced, SYS_ptrace, EIO,
+           Argument{0, PTRACE_SETREGS}},
+      });
+#endif
   for (const Case& c : cases) {
-    if (c.nr >= 0 && c.run.syscall_faults.empty() && !test_support::can_inject_syscall_faults()) {
+    if (c.nr >= 0 && !can_fail_system_calls()) {
       continue;
     }
     if (c.run.cut_writes_to && !test_support::can_cut_writes()) {
@@ -202,8 +224,8 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
 // child left stopped.
 TEST(Process, FailedHandOnOfASignalBeforeExecIsAnError)
 {
-  if (!test_support::can_cut_writes() || !test_support::can_inject_syscall_faults()) {
-    GTEST_SKIP() << "the child is traced, and its tracer's calls made to fail, natively on x86";
+  if (!test_support::can_cut_writes() || !can_fail_system_calls()) {
+    GTEST_SKIP() << "the child is traced, and its tracer's calls made to fail, natively on x86-64";
   }
   EXPECT_EXIT(
       {
@@ -241,8 +263,8 @@ TEST(Process, FailedHandOnOfASignalBeforeExecIsAnError)
 // so, rather than taking -1 for a status.
 TEST(Process, FailedWaitWhileTracingIsAnError)
 {
-  if (!test_support::can_cut_writes() || !test_support::can_inject_syscall_faults()) {
-    GTEST_SKIP() << "the child is traced, and its tracer's calls made to fail, natively on x86";
+  if (!test_support::can_cut_writes() || !can_fail_system_calls()) {
+    GTEST_SKIP() << "the child is traced, and its tracer's calls made to fail, natively on x86-64";
   }
   EXPECT_EXIT(
       {
@@ -287,8 +309,8 @@ TEST(Process, FailedWaitWhileTracingIsAnError)
 // room: the run looks on, here till its deadline.
 TEST(Process, ChildWhosePollCannotBeReadIsNotSeenWaiting)
 {
-  if (!test_support::can_inject_syscall_faults()) {
-    GTEST_SKIP() << "system call faults cannot be injected under an emulator";
+  if (!can_fail_system_calls()) {
+    GTEST_SKIP() << "the test's own faults are made natively on x86-64 only";
   }
   EXPECT_EXIT(
       {
@@ -372,7 +394,11 @@ TEST(Process, ChildStartsWithDefaultSignalState)
     EXPECT_TRUE(outcome.exited && outcome.status == 0) << c.name << ": status " << outcome.status;
     const auto [blocked_there, ignored_there] = blocked_and_ignored(outcome.out);
     EXPECT_EQ(blocked_there, 0U) << c.name << ": " << outcome.out;
-    EXPECT_EQ(ignored_there, c.ignored) << c.name << ": " << outcome.out;
+    // qemu-user keeps the program's signal actions to itself, and /proc
+    // shows its own: its handlers in place of the ignored signals.
+    if (!test_support::runs_under_emulator()) {
+      EXPECT_EQ(ignored_there, c.ignored) << c.name << ": " << outcome.out;
+    }
   }
 }
 
