@@ -3,10 +3,9 @@
 # this one, and judged by the tests. Targets, not tests: each takes minutes
 # of every CPU the process may use. The survivors that change nothing are
 # listed, with their reasons, in checks/mutation-equivalents/.
-# The trees leave out the benchmarks, which no test runs, and compile
-# without optimization: a mutant rebuilt on its own costs mostly compiling.
+# The benchmarks are left out of the trees: no test runs them.
 set(mutation_runner "${circle_area_BASH_PROGRAM}" "${PROJECT_SOURCE_DIR}/checks/mutation.sh"
-    --define circle_area_BUILD_BENCHMARKS=OFF --define "CMAKE_CXX_FLAGS_RELEASE=-O0 -DNDEBUG")
+    --define circle_area_BUILD_BENCHMARKS=OFF)
 
 # The programs' sources. A mutant rebuilt on its own also meets its
 # program's tests (prefix=test regex=program target), and first, with only
