@@ -157,7 +157,7 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
   cases.insert(
       cases.end(),
       {
-          {"pipe2", hello, SYS_pipe2, EMFILE},
+          {"pipe2", hello, SYS_pipe2, EMFILE, Argument{1, O_CLOEXEC}},
           {"fork", hello, SYS_clone, EAGAIN},
           {"pidfd_open", hello, SYS_pidfd_open, ENOSYS},
           {"open /dev/full", dev_full, SYS_openat, EACCES},
