@@ -157,6 +157,9 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
   cases.insert(
       cases.end(),
       {
+          // Only the harness's own pipe2, with O_CLOEXEC: the sanitizers test
+          // whether memory can be read through a pipe of their own, opened
+          // with no flags.
           {"pipe2", hello, SYS_pipe2, EMFILE, Argument{1, O_CLOEXEC}},
           {"fork", hello, SYS_clone, EAGAIN},
           {"pidfd_open", hello, SYS_pidfd_open, ENOSYS},
@@ -166,7 +169,7 @@ TEST(Process, StartFailureNamesTheStepAndItsErrno)
           {"fcntl O_NONBLOCK", full_pipe, SYS_fcntl, EBADF, Argument{1, F_SETFL}},
           {"filling the pipe", full_pipe, SYS_write, EIO, Argument{2, 4096}},
           {"poll", hello, SYS_poll, ENOMEM},
-          {"waitpid", hello, SYS_wait4, ECHILD},
+          {"waitpid", hello, SYS_wait4, ECHILD, Argument{2, 0}},
           {"waitpid", traced, SYS_wait4, ECHILD},
           {"reading the child's start-up report", hello, SYS_read, EIO},
           {"reading the descriptors that the child polls", full_pipe, SYS_process_vm_readv, EPERM},
