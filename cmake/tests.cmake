@@ -135,12 +135,17 @@ function(add_valgrind_test)
 endfunction()
 
 # test_code(<target>): the tests' own code, and the harness's, compiled
-# with -O1 where the tree optimizes: what they test is the programs' code,
-# which their libraries compile with the tree's own flags, and optimizing
-# the GoogleTest macros' expansions harder costs every optimized tree
-# compile time (bench/README.md). A Debug tree keeps its -O0.
+# with -O1 where the tree optimizes and circle_area_OPTIMIZE_TESTS_LESS is
+# on (the presets' choice; a plain configure keeps the builder's flags):
+# what they test is the programs' code, which their libraries compile with
+# the tree's own flags, and optimizing the GoogleTest macros' expansions
+# harder costs every optimized tree compile time (bench/README.md). A Debug
+# tree keeps its -O0.
+option(circle_area_OPTIMIZE_TESTS_LESS "Compile the tests' own code with -O1 in an optimized tree" OFF)
 function(test_code target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel,None>:-O1>)
+  if(circle_area_OPTIMIZE_TESTS_LESS)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel,None>:-O1>)
+  endif()
 endfunction()
 
 # add_gtest_executable(NAME name PREFIX prefix LABEL label SOURCES file...
