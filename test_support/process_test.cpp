@@ -42,6 +42,7 @@
 #include "child_setup.hpp"
 #include "fd.hpp"
 #include "no_child_left.hpp"
+#include "traced_subject.hpp"
 #include "write_cutter.hpp"
 
 namespace {
@@ -234,14 +235,7 @@ TEST(Process, FailedHandOnOfASignalBeforeExecIsAnError)
       {
         const int code = [] {
           test_support::Pipe report;
-          test_support::open_pipe(report);
-          const pid_t pid = ::fork();
-          if (pid == 0) {
-            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 && ::raise(SIGWINCH) == 0) {
-              ::execl(HARNESS_SUBJECT, HARNESS_SUBJECT, "exit_at_once", nullptr);
-            }
-            ::_exit(127);
-          }
+          const pid_t pid = test_support::fork_traced_subject("exit_at_once", report, SIGWINCH);
           test_support::Child child(pid);
           report.write.reset();
           if (!fail_system_call(SYS_ptrace, EIO, Argument{0, PTRACE_CONT})) {
@@ -273,14 +267,7 @@ TEST(Process, FailedWaitWhileTracingIsAnError)
       {
         const int code = [] {
           test_support::Pipe report;
-          test_support::open_pipe(report);
-          const pid_t pid = ::fork();
-          if (pid == 0) {
-            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0) {
-              ::execl(HARNESS_SUBJECT, HARNESS_SUBJECT, "exit_at_once", nullptr);
-            }
-            ::_exit(127);
-          }
+          const pid_t pid = test_support::fork_traced_subject("exit_at_once", report);
           test_support::Child child(pid);
           report.write.reset();
           const test_support::Start start =

@@ -24,6 +24,7 @@
 #include "fd.hpp"
 #include "no_child_left.hpp"
 #include "process.hpp"
+#include "traced_subject.hpp"
 
 namespace {
 
@@ -107,15 +108,8 @@ TEST_F(WriteCutter, ChildPastItsTimeoutIsReportedAsTimedOut)
 TEST_F(WriteCutter, SignalBeforeExecIsHandedOn)
 {
   test_support::Pipe report;
-  test_support::open_pipe(report);
-  const pid_t pid = ::fork();
+  const pid_t pid = test_support::fork_traced_subject("exit_at_once", report, SIGWINCH);
   ASSERT_GE(pid, 0) << "fork";
-  if (pid == 0) {
-    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 && ::raise(SIGWINCH) == 0) {
-      ::execl(HARNESS_SUBJECT, HARNESS_SUBJECT, "exit_at_once", nullptr);
-    }
-    ::_exit(127);
-  }
   test_support::Child child(pid);
   report.write.reset();
   test_support::Watchdog watchdog(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
@@ -169,14 +163,7 @@ TEST_F(WriteCutter, TracedChildEndsWithItsTracer)
   ASSERT_GE(tracer, 0) << "fork";
   if (tracer == 0) {
     test_support::Pipe report;
-    test_support::open_pipe(report);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0) {
-        ::execl(HARNESS_SUBJECT, HARNESS_SUBJECT, "hang", nullptr);
-      }
-      ::_exit(127);
-    }
+    const pid_t pid = test_support::fork_traced_subject("hang", report);
     report.write.reset();
     if (pid < 0 || ::write(child_pid.write.get(), &pid, sizeof pid) != sizeof pid) {
       ::_exit(127);
