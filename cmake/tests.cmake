@@ -141,10 +141,32 @@ endfunction()
 # the tree's own flags, and optimizing the GoogleTest macros' expansions
 # harder costs every optimized tree compile time (bench/README.md). A Debug
 # tree keeps its -O0.
+#
+# The headers that the tests' own code shares, GoogleTest's first (alone
+# over a second of each test file's compile), are precompiled once, in the
+# harness's library, and every test program reuses that header: they all
+# link the library, and their flags are its flags (the single-precision
+# ones included, given to all test code here), but for definitions of their
+# own that no such header reads. Only test code gets it, so no shipped file
+# changes; on by default, as distributions build the tests too. Off, each
+# file compiles from its own includes alone, as clang-tidy reads it.
 option(circle_area_OPTIMIZE_TESTS_LESS "Compile the tests' own code with -O1 in an optimized tree" OFF)
+option(circle_area_PRECOMPILE_TEST_HEADERS "Precompile GoogleTest's and the standard headers for the tests' own code" ON)
+set(test_precompiled_headers <gtest/gtest.h> <algorithm> <array> <chrono> <filesystem> <fstream>
+                             <optional> <string> <string_view> <system_error> <thread> <vector>)
+set(test_precompiled_headers_owner circle_area_test_support)
 function(test_code target)
   if(circle_area_OPTIMIZE_TESTS_LESS)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel,None>:-O1>)
+  endif()
+  target_compile_options(${target} PRIVATE ${single_precision_options})
+  if(NOT circle_area_PRECOMPILE_TEST_HEADERS)
+    return()
+  endif()
+  if(target STREQUAL test_precompiled_headers_owner)
+    target_precompile_headers(${target} PRIVATE ${test_precompiled_headers})
+  else()
+    target_precompile_headers(${target} REUSE_FROM ${test_precompiled_headers_owner})
   endif()
 endfunction()
 
