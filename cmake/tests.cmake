@@ -142,18 +142,25 @@ endfunction()
 # harder costs every optimized tree compile time (bench/README.md). A Debug
 # tree keeps its -O0.
 #
-# The headers that the tests' own code shares, GoogleTest's first (alone
-# over a second of each test file's compile), are precompiled once, in the
-# harness's library, and every test program reuses that header: they all
-# link the library, and their flags are its flags (the single-precision
-# ones included, given to all test code here), but for definitions of their
-# own that no such header reads. Only test code gets it, so no shipped file
-# changes; on by default, as distributions build the tests too. Off, each
-# file compiles from its own includes alone, as clang-tidy reads it.
+# GoogleTest's header, shared by the test files (over a second of each
+# one's compile), is precompiled once, in the harness's library, and every
+# test program reuses it: they all link the library, and their flags are
+# its flags (the single-precision ones included, given to all test code
+# here) but for definitions of their own, which the header never reads.
+# Clang loads a precompiled header lazily, so there it holds the standard
+# headers the tests use as well; GCC loads it whole, and the standard
+# headers beyond GoogleTest's own made it cost more than they saved
+# (bench/README.md). Only test code gets it, so no shipped file changes;
+# on by default, distributions build the tests too. Off, each file
+# compiles from its own includes alone, as clang-tidy reads it
+# (cmake/tidy-database.cmake).
 option(circle_area_OPTIMIZE_TESTS_LESS "Compile the tests' own code with -O1 in an optimized tree" OFF)
-option(circle_area_PRECOMPILE_TEST_HEADERS "Precompile GoogleTest's and the standard headers for the tests' own code" ON)
-set(test_precompiled_headers <gtest/gtest.h> <algorithm> <array> <chrono> <filesystem> <fstream>
-                             <optional> <string> <string_view> <system_error> <thread> <vector>)
+option(circle_area_PRECOMPILE_TEST_HEADERS "Precompile the headers that the tests share (GoogleTest's; with Clang, the standard ones too)" ON)
+set(test_precompiled_headers <gtest/gtest.h>)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND test_precompiled_headers <algorithm> <array> <chrono> <filesystem> <fstream> <optional>
+                                       <string> <string_view> <system_error> <thread> <vector>)
+endif()
 set(test_precompiled_headers_owner circle_area_test_support)
 function(test_code target)
   if(circle_area_OPTIMIZE_TESTS_LESS)
