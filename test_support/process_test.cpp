@@ -310,9 +310,11 @@ TEST(Process, ChildWhosePollCannotBeReadIsNotSeenWaiting)
         // In a scope of its own, so that ~Child kills hello before _Exit.
         const int code = [] {
           test_support::Pipe out;
+          test_support::Pipe exec_seen;
           test_support::open_pipe(out);
+          test_support::open_pipe(exec_seen);
           test_support::fill_nonblocking(out.write.get());
-          const pid_t pid = ::fork();
+          const pid_t pid = test_support::fork_bound_to_test();
           if (pid < 0) {
             std::perror("fork");
             return 2;
@@ -324,6 +326,13 @@ TEST(Process, ChildWhosePollCannotBeReadIsNotSeenWaiting)
             ::_exit(127);
           }
           const test_support::Child child(pid);
+          // Looked at once it runs hello: its report pipe ends at the exec.
+          exec_seen.write.reset();
+          char byte = 0;
+          if (::read(exec_seen.read.get(), &byte, 1) != 0) {
+            std::perror("the exec's end of the pipe");
+            return 2;
+          }
           const test_support::ChildState before = test_support::await_wait_for_room(
               pid, std::chrono::steady_clock::now() + std::chrono::seconds(20));
           if (!fail_system_call(SYS_process_vm_readv, ESRCH, std::nullopt)) {
@@ -694,7 +703,7 @@ TEST(Process, ChildIsReapedByTheWaitThatSeesItsEnd)
     int signal;  // 0: exits
   };
   for (const Ending ending : {Ending{"exits", 0}, Ending{"dies of a signal", SIGTERM}}) {
-    const pid_t pid = ::fork();
+    const pid_t pid = test_support::fork_bound_to_test();
     ASSERT_GE(pid, 0) << "fork";
     if (pid == 0) {
       if (ending.signal != 0) {
@@ -727,7 +736,7 @@ TEST(Process, WatchdogTimesOutOnlyAChildThatItsKillEnded)
     bool ends_on_its_own;
   };
   for (const Case c : {Case{"still running", false}, Case{"a zombie at the deadline", true}}) {
-    const pid_t pid = ::fork();
+    const pid_t pid = test_support::fork_bound_to_test();
     ASSERT_GE(pid, 0) << "fork";
     if (pid == 0) {
       while (!c.ends_on_its_own) {
@@ -750,7 +759,7 @@ TEST(Process, WatchdogTimesOutOnlyAChildThatItsKillEnded)
         << c.name << ": wait status " << wstatus;
   }
   // Nor is a SIGKILL from elsewhere, before the deadline, its kill.
-  const pid_t pid = ::fork();
+  const pid_t pid = test_support::fork_bound_to_test();
   ASSERT_GE(pid, 0) << "fork";
   if (pid == 0) {
     ::raise(SIGKILL);
@@ -817,6 +826,47 @@ TEST(Process, OutputHeldOpenByAProcessLeftBehindIsATimeout)
                                           .timeout = std::chrono::milliseconds(200)});
   EXPECT_TRUE(outcome.timed_out);
   EXPECT_TRUE(outcome.exited && outcome.status == 0) << "status " << outcome.status;
+  expect_no_child_left();
+}
+
+// A child that a harness test forks dies with the test, so that a test
+// killed midway leaves none holding its output. Here the test is a process
+// of its own, killed while its child sleeps; this process, their
+// subreaper, reaps both. (A child left alive would die of its alarm, after
+// 20 s.)
+TEST(Process, ChildForkedByATestDiesWithIt)
+{
+  const test_support::Subreaper subreaper;
+  test_support::Pipe child_pid;
+  test_support::open_pipe(child_pid);
+  const pid_t test = ::fork();
+  ASSERT_GE(test, 0) << "fork";
+  if (test == 0) {
+    // The child tells its pid once it is bound, and so ready to be seen.
+    const pid_t pid = test_support::fork_bound_to_test();
+    if (pid == 0) {
+      ::alarm(20);
+      const pid_t self = ::getpid();
+      if (::write(child_pid.write.get(), &self, sizeof self) != sizeof self) {
+        ::_exit(127);
+      }
+      for (;;) {
+        ::pause();
+      }
+    }
+    for (;;) {
+      ::pause();
+    }
+  }
+  child_pid.write.reset();
+  pid_t pid = -1;
+  const ssize_t got = ::read(child_pid.read.get(), &pid, sizeof pid);
+  ::kill(test, SIGKILL);
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(test, &wstatus, 0), test);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof pid)) << "the child's pid";
+  ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid) << "the child, reparented here";
+  EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL) << "wait status " << wstatus;
   expect_no_child_left();
 }
 
