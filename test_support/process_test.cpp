@@ -805,8 +805,8 @@ TEST(Process, FillerNotBackWholeIsAnError)
     try {
       const auto outcome = test_support::run(test_support::Run{
           .program = HARNESS_SUBJECT, .args = {mode}, .output = Output::full_nonblocking_pipe});
-      ADD_FAILURE() << mode << ": no error; status " << outcome.status << ", "
-                    << outcome.out.size() << " bytes out, " << outcome.err;
+      ADD_FAILURE() << mode << ": no error; status " << outcome.status << ", " << outcome.out.size()
+                    << " bytes out, " << outcome.err;
     } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(), "the pipe's filler did not come back whole") << mode;
     }
