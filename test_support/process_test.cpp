@@ -836,6 +836,9 @@ TEST(Process, OutputHeldOpenByAProcessLeftBehindIsATimeout)
 // 20 s.)
 TEST(Process, ChildForkedByATestDiesWithIt)
 {
+  if (test_support::runs_under_emulator()) {
+    GTEST_SKIP() << "qemu-user refuses PR_SET_CHILD_SUBREAPER";
+  }
   const test_support::Subreaper subreaper;
   test_support::Pipe child_pid;
   test_support::open_pipe(child_pid);
