@@ -8,8 +8,11 @@
 # code and static assertions are left alone; an instantiated template gives
 # its sites again, which the caller removes.
 def macro: ((.range.begin // {}) | has("spellingLoc")) or ((.range.end // {}) | has("spellingLoc"));
-def start: .range.begin.offset;
-def stop: .range.end.offset + .range.end.tokLen;
+# An operand that begins or ends in a macro's expansion (x == STDOUT_FILENO)
+# has its place in the file in expansionLoc, the macro's name.
+def loc: .expansionLoc // .;
+def start: .range.begin | loc | .offset;
+def stop: .range.end | loc | .offset + .tokLen;
 def site($cls; $name; $from; $to; $text; $mode; $const):
   {file: .range.begin.xfile, class: $cls, label: $name, from: $from, to: $to, text: $text,
    wfrom: start, wto: stop, mode: $mode, const: $const};
