@@ -9,7 +9,8 @@ set(mutation_runner "${circle_area_BASH_PROGRAM}" "${PROJECT_SOURCE_DIR}/checks/
 
 # The programs' sources. A mutant rebuilt on its own also meets its
 # program's tests (prefix=test regex=program target), and first, with only
-# that target rebuilt, its output tests.
+# that target rebuilt, its output tests. hello's Windows branch is found as
+# MinGW's compiler sees it, and judged by the Windows build under Wine.
 set(mutation_program_sources
     circle_area/circle.hpp circle_area/circle.cpp circle_area/list_writer.hpp
     circle_area/list_writer.cpp circle_area/main.cpp hello/hello.cpp)
@@ -17,6 +18,7 @@ add_custom_target(circle_area_mutation
   COMMAND ${mutation_runner}
           --select "circle_area/=^circle_area\\.=circle_area"
           --select "hello/=^hello\\.=circle_area_hello"
+          --target "i686-w64-mingw32=hello/hello.cpp=hello.windows"
           "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/mutation"
           "${PROJECT_SOURCE_DIR}/checks/mutation-equivalents/programs.tsv" ${mutation_program_sources}
   COMMENT "Mutating the programs"
