@@ -148,14 +148,20 @@ endfunction()
 # its flags (the single-precision ones included, given to all test code
 # here) but for definitions of their own, which the header never reads.
 # Clang loads a precompiled header lazily, so there it holds the standard
-# headers the tests use as well; GCC loads it whole, and the standard
-# headers beyond GoogleTest's own made it cost more than they saved
-# (bench/README.md). Only test code gets it, so no shipped file changes;
-# on by default, distributions build the tests too. Off, each file
-# compiles from its own includes alone, as clang-tidy reads it
-# (cmake/tidy-database.cmake).
+# headers the tests use as well, and halves the tests' compile. GCC loads
+# it whole: some 86 MB a tree that save it a tenth (bench/README.md), so
+# it is on by default with Clang alone. Only test code gets it, so no
+# shipped file changes. Off, each file compiles from its own includes
+# alone, as clang-tidy reads it (cmake/tidy-database.cmake).
 option(circle_area_OPTIMIZE_TESTS_LESS "Compile the tests' own code with -O1 in an optimized tree" OFF)
-option(circle_area_PRECOMPILE_TEST_HEADERS "Precompile the headers that the tests share (GoogleTest's; with Clang, the standard ones too)" ON)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(precompile_default ON)
+else()
+  set(precompile_default OFF)
+endif()
+option(circle_area_PRECOMPILE_TEST_HEADERS
+       "Precompile the headers that the tests share (GoogleTest's; with Clang, the standard ones too)"
+       ${precompile_default})
 set(test_precompiled_headers <gtest/gtest.h>)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   list(APPEND test_precompiled_headers <algorithm> <array> <chrono> <filesystem> <fstream> <optional>
