@@ -358,19 +358,40 @@ awk -F '\t' -v run="$run" '
 # first) to the first failure, within the bound. ctest -j1 runs tests in
 # their order in the suite, so they go in tiers of their traced time
 # (";" between tiers: below 0.1 s, below 1 s, the rest), one ctest each.
+# A tier that fails by time alone (a test past its bound, the list past
+# its stop time) runs again with each test's own CTest timeout and no
+# other: a loaded machine slows a test that a mutant has not broken, and
+# only a hang that outlives that timeout is a kill. Each such judgement
+# again is recorded in the worker's rejudged.tsv: mutant, tier, verdict.
 verdict_of() {
-  local w=$1 list=$2 bound=$3 log=$4 stop tier
+  local w=$1 list=$2 bound=$3 log=$4 id=$5 stop tier status
+  local outran=$run/w$w/outran tier_log=$run/w$w/tier.log
   if [ -z "$list" ] || [ "$list" = - ]; then
     echo survived
     return
   fi
   stop=$(date -d "+$bound seconds" +%H:%M:%S)
   for tier in ${list//;/ }; do
-    if ! CIRCLE_AREA_MUTATION_LIMITS=$run/limits.tsv in_tree "$w" timeout -k 10 "$((2 * bound + 60))" ctest --preset "$preset" -j1 --stop-on-failure \
-      --stop-time "$stop" -I "0,0,0,$tier" >>"$log" 2>&1; then
+    : >"$outran"
+    status=0
+    CIRCLE_AREA_MUTATION_LIMITS=$run/limits.tsv CIRCLE_AREA_MUTATION_OUTRAN=$outran \
+      in_tree "$w" timeout -k 10 "$((2 * bound + 60))" ctest --preset "$preset" -j1 --stop-on-failure \
+      --stop-time "$stop" -I "0,0,0,$tier" >"$tier_log" 2>&1 || status=$?
+    cat "$tier_log" >>"$log"
+    [ "$status" -ne 0 ] || continue
+    # A test that failed by itself (ctest's "***Failed" for a test the
+    # launcher did not stop, "***Exception", "Not Run") kills at once.
+    if [ "$status" -ne 124 ] && [ "$status" -ne 137 ] && [ ! -s "$outran" ] &&
+      ! grep -q '\*\*\*Timeout' "$tier_log"; then
       echo killed
       return
     fi
+    if ! in_tree "$w" ctest --preset "$preset" -j1 --stop-on-failure -I "0,0,0,$tier" >>"$log" 2>&1; then
+      printf '%s\t%s\tkilled\n' "$id" "$tier" >>"$run/w$w/rejudged.tsv"
+      echo killed
+      return
+    fi
+    printf '%s\t%s\tpassed\n' "$id" "$tier" >>"$run/w$w/rejudged.tsv"
   done
   echo survived
 }
@@ -393,12 +414,18 @@ tiers_of() {
     }' "$run/output-tests.txt"
 }
 
-# Each worker claims the next mutant not yet claimed: first those behind
-# the switch, then those rebuilt, each with its file alone mutated (the
-# schemata of that file left out), built, and put back after.
+# Each worker claims the next mutant not yet claimed: first those rebuilt
+# (the longest, so that the workers end together), each with its file
+# alone mutated (the schemata of that file left out), built, and put back
+# after; then, in the tree built again as it was, those behind the switch.
 judge() {
-  local w=$1 id file from to by rebuild verdict log list bound program first s since
-  for phase in switched rebuilt; do
+  local w=$1 id file from to by rebuild verdict log list bound program first s since restore=0
+  for phase in rebuilt switched; do
+    if [ "$phase" = switched ] && [ "$restore" -eq 1 ]; then
+      cmake --build "$(build_dir "$w")" -j1 >"$run/w$w/restore.log" 2>&1 ||
+        fail "tree $w does not build again with its schemata ($run/w$w/restore.log)"
+      launch "$(build_dir "$w")"
+    fi
     while IFS=$'\t' read -r id file from to rebuild by; do
       [ "$rebuild" = "$phase" ] || continue
       mkdir "$run/claims/$id" 2>/dev/null || continue
@@ -407,7 +434,7 @@ judge() {
       IFS=$'\t' read -r _ list bound < <(awk -F '\t' -v id="$id" '$1 == id' "$run/plan.tsv")
       printf '%s %s\n' "$id" "$run/w$w/scratch.map" >"$run/w$w/circle_area_mutant"
       if [ "$phase" = switched ]; then
-        verdict=$(verdict_of "$w" "$list" "$bound" "$log")
+        verdict=$(verdict_of "$w" "$list" "$bound" "$log" "$id")
       else
         by=$(printf '%b' "$by")
         { head -c "$from" "$pristine/$file"; printf '%s' "$by"; tail -c +"$((to + 1))" "$pristine/$file"; } \
@@ -423,7 +450,7 @@ judge() {
             verdict=stillborn
           else
             launch "$(build_dir "$w")"
-            verdict=$(verdict_of "$w" "$first" "$bound" "$log")
+            verdict=$(verdict_of "$w" "$first" "$bound" "$log" "$id")
           fi
         fi
         if [ "$verdict" = survived ]; then
@@ -431,10 +458,11 @@ judge() {
             verdict=stillborn
           else
             launch "$(build_dir "$w")"
-            verdict=$(verdict_of "$w" "$list" "$bound" "$log")
+            verdict=$(verdict_of "$w" "$list" "$bound" "$log" "$id")
           fi
         fi
         cp "$(tree 0)/$file.schema" "$(tree "$w")/$file"
+        restore=1
       fi
       printf '%s\t%s\n' "$id" "$verdict" >>"$run/results/w$w.tsv"
       printf '%s\t%s\t%s\n' "$id" "$phase" "$((SECONDS - since))" >>"$run/w$w/seconds.tsv"
@@ -446,6 +474,7 @@ pids=()
 for ((w = 0; w < workers; w++)); do
   truncate -s "$((total + 1))" "$run/w$w/scratch.map"
   : >"$run/results/w$w.tsv"
+  : >"$run/w$w/rejudged.tsv"
   judge "$w" &
   pids+=($!)
 done
@@ -454,6 +483,9 @@ for pid in "${pids[@]}"; do
 done
 judged=$(cat "$run"/results/w*.tsv | wc -l)
 [ "$judged" -eq "$total" ] || fail "$judged of $total mutants judged"
+cat "$run"/w*/rejudged.tsv >"$run/rejudged.tsv"
+echo "mutation: $(cut -f1 "$run/rejudged.tsv" | sort -u | wc -l) mutants outran a bound and were judged again without it:" \
+  "$(grep -c $'\tpassed$' "$run/rejudged.tsv" || true) of $(wc -l <"$run/rejudged.tsv") tiers passed then"
 
 # The verdicts beside the mutants, and the survivors against the list.
 jq -r '[.id, .file, .from, .to, .by, .class, .label, .line, .before, .after] | @tsv' "$mutants" |
