@@ -40,19 +40,18 @@ endif()
 
 option(BUILD_TESTING "Build the tests" ON)
 # The tests that run on the build machine the same whatever the tree's
-# compiler, library, instrument or target: the checks' own fixture cases
-# (label suite), the release checks, the man pages and the Org check (what
-# Emacs reads is the table's bytes, which each tree's output test holds to
-# the expected file). One tree of a machine needs them: on by default in a
-# native tree, off in a cross tree, and off where CI has a native tree for
-# another compiler or instrument (HACKING.md, "Developer mode and presets").
+# compiler, library, instrument or target (HACKING.md, "Developer mode and
+# presets", lists them; each group's registration asks this switch). One
+# tree of a machine needs them: on by default in a native tree, off in a
+# cross tree, and off where CI has a native tree for another compiler or
+# instrument.
 if(CMAKE_CROSSCOMPILING)
   set(tree_independent_default OFF)
 else()
   set(tree_independent_default ON)
 endif()
 option(circle_area_TREE_INDEPENDENT_TESTS
-       "Run the tests that cannot differ between trees (the checks' cases, release, man, Org)"
+       "Run the tests that cannot differ between trees (HACKING.md lists them)"
        ${tree_independent_default})
 option(circle_area_COVERAGE "Measure the tests' coverage of the programs with gcc and gcovr" OFF)
 if(BUILD_TESTING)
