@@ -12,10 +12,14 @@
 # what it touches.
 #
 #   mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--define NAME=VALUE]...
-#               [--preset NAME] SOURCE WORK EQUIVALENTS FILE...
+#               [--target TRIPLE=FILE=TEST]... [--preset NAME]
+#               SOURCE WORK EQUIVALENTS FILE...
 #
 # FILE is relative to SOURCE; each --define configures the trees (what
-# no test needs, left out, is not rebuilt for each mutant). First a traced run: every test of the suite
+# no test needs, left out, is not rebuilt for each mutant). Each --target
+# also finds FILE's sites as clang sees it for TRIPLE, where the suite has
+# TEST, the test that builds and runs it for that target: code that only
+# that target compiles (hello's Windows branch) has its mutants too. First a traced run: every test of the suite
 # (`ctest --preset NAME`'s tests, default ci) once, one at a time in each
 # tree, each switch that is reached recording its mutant in a map of the
 # test's own (checks/mutation_switch.hpp, checks/mutation_trace.sh). It is
@@ -42,6 +46,7 @@ check_name=mutation
 . "$(dirname "$0")/lib.sh"
 
 selects=()
+targets=()
 defines=()
 preset=ci
 while [ $# -gt 0 ]; do
@@ -49,10 +54,11 @@ while [ $# -gt 0 ]; do
     --select) selects+=("$2"); shift 2 ;;
     --define) defines+=("-D$2"); shift 2 ;;
     --preset) preset=$2; shift 2 ;;
+    --target) targets+=("$2"); shift 2 ;;
     *) break ;;
   esac
 done
-[ $# -ge 4 ] || fail "usage: mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--define NAME=VALUE]... [--preset NAME] SOURCE WORK EQUIVALENTS FILE..."
+[ $# -ge 4 ] || fail "usage: mutation.sh [--select PREFIX=REGEX[=PROGRAM]]... [--define NAME=VALUE]... [--target TRIPLE=FILE=TEST]... [--preset NAME] SOURCE WORK EQUIVALENTS FILE..."
 source_dir=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
@@ -114,9 +120,9 @@ absolute=()
 for f in "${files[@]}"; do absolute+=("$(tree 0)/$f"); done
 sites=$run/sites.jsonl
 : >"$sites"
-# One dump at a time per CPU.
+# One dump at a time per CPU; a dump for another target names it.
 dump_sites() {
-  local file=$1 directory=$2 command=$3 args=()
+  local file=$1 directory=$2 command=$3 triple=$4 args=()
   eval "set -- $command"
   shift
   while [ $# -gt 0 ]; do
@@ -126,15 +132,31 @@ dump_sites() {
       *) args+=("$1"); shift ;;
     esac
   done
+  if [ -n "$triple" ]; then args+=("--target=$triple"); fi
   # GCC's options that clang lacks are ignored, not refused.
   (cd "$directory" && clang++-19 "${args[@]}" -fsyntax-only -w -Wno-unknown-warning-option \
     -Wno-unused-command-line-argument -Xclang -ast-dump=json) |
     mawk -v files="${absolute[*]}" -f "$checks_dir/mutation_ast.awk" |
-    jq -c -f "$checks_dir/mutation_sites.jq" >"$run/sites-$(basename "$file").jsonl"
+    jq -c -f "$checks_dir/mutation_sites.jq" >"$run/sites-$(basename "$file")${triple:+-$triple}.jsonl"
 }
+# The compilation database's sources, then those given by --target for a
+# test that the suite has, each with its triple (a header's sites are the
+# same text's wherever the dumps find them, and are merged).
+jq -r '.[] | [.file, .directory, .command // (.arguments | @sh), ""] | @tsv' \
+  "$(build_dir 0)/compile_commands.json" >"$run/dumps.tsv"
+for t in "${targets[@]}"; do
+  triple=${t%%=*} rest=${t#*=}
+  file=$(tree 0)/${rest%%=*} test=${rest#*=}
+  if (cd "$(tree 0)" && ctest --preset "$preset" -N -R "^${test//./\\.}\$") | grep -q '^Total Tests: [1-9]'; then
+    jq -r --arg f "$file" --arg t "$triple" '.[] | select(.file == $f) | [.file, .directory, .command // (.arguments | @sh), $t] | @tsv' \
+      "$(build_dir 0)/compile_commands.json" >>"$run/dumps.tsv"
+  else
+    echo "mutation: the suite has no $test: ${rest%%=*} is not dumped for $triple"
+  fi
+done
 dumped=0
 pids=()
-while IFS=$'\t' read -r file directory command; do
+while IFS=$'\t' read -r file directory command triple; do
   listed=0
   for a in "${absolute[@]}"; do
     if [ "$file" = "$a" ]; then listed=1; fi
@@ -144,11 +166,10 @@ while IFS=$'\t' read -r file directory command; do
     wait "${pids[0]}" || fail "the sites of a source were not found"
     pids=("${pids[@]:1}")
   fi
-  dump_sites "$file" "$directory" "$command" &
+  dump_sites "$file" "$directory" "$command" "$triple" &
   pids+=($!)
   dumped=$((dumped + 1))
-done < <(jq -r '.[] | [.file, .directory, .command // (.arguments | @sh)] | @tsv' \
-  "$(build_dir 0)/compile_commands.json")
+done <"$run/dumps.tsv"
 for pid in "${pids[@]}"; do
   wait "$pid" || fail "the sites of a source were not found"
 done

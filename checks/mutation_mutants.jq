@@ -12,6 +12,10 @@ def constant_for($type; $was):
     else "{}" end;
 def line_at($s; $at): ($s[0:$at] | split("\n") | length) as $n | {n: $n, text: ($s | split("\n") | .[$n - 1])};
 [.[] | select(.file == $abs)] | unique_by([.from, .label]) | sort_by(.from, .label) | .[]
+# A site whose place the finder could not tell would be cut from the wrong
+# text: the run stops instead.
+| if ([.from, .to, .wfrom, .wto] | all(type == "number")) then . else
+    error("mutation: no place in \($file) for the site \(.label) at \(.wfrom)-\(.wto)") end
 | $text[.from:.to] as $was
 | (if (.text | type) == "string" then .text
    elif .text.gap then

@@ -4,14 +4,20 @@
 # class and a label; and for the schema (mutation_schema.jq) the range of
 # the expression or statement that the switch chooses between, how it
 # chooses, and whether the site lies in a constant expression, where no
-# switch read at run time may stand. Nodes from macro expansions, implicit
-# code and static assertions are left alone; an instantiated template gives
-# its sites again, which the caller removes.
-def macro: ((.range.begin // {}) | has("spellingLoc")) or ((.range.end // {}) | has("spellingLoc"));
-def start: .range.begin.offset;
-def stop: .range.end.offset + .range.end.tokLen;
+# switch read at run time may stand. What a macro's expansion brings is left
+# alone: a literal or operator token spelled in a macro's body, and implicit
+# code and static assertions; an operand, a returned value or a statement
+# that is a macro's name (errno, EINTR) is placed by that name. An
+# instantiated template gives its sites again, which the caller removes.
+def in_macro: has("spellingLoc");
+def macro: (.range.begin // {} | in_macro) or (.range.end // {} | in_macro);
+# A location in a macro's expansion has its place in the file in
+# expansionLoc, the macro's name.
+def loc: .expansionLoc // .;
+def start: .range.begin | loc | .offset;
+def stop: .range.end | loc | .offset + .tokLen;
 def site($cls; $name; $from; $to; $text; $mode; $const):
-  {file: .range.begin.xfile, class: $cls, label: $name, from: $from, to: $to, text: $text,
+  {file: (.range.begin | loc | .xfile), class: $cls, label: $name, from: $from, to: $to, text: $text,
    wfrom: start, wto: stop, mode: $mode, const: $const};
 def strip: if (.kind == "ExprWithCleanups" or .kind == "ImplicitCastExpr"
                or .kind == "CXXBindTemporaryExpr" or .kind == "MaterializeTemporaryExpr")
@@ -44,7 +50,9 @@ def sites($const):
   elif .kind == "StaticAssertDecl" or .kind == "SubstNonTypeTemplateParmExpr" or .isImplicit == true then empty
   else
     ($const or .kind == "ConstantExpr" or .constexpr == true or .kind == "NonTypeTemplateParmDecl") as $c
-    | (if macro or (.range.begin.xfile == null) then empty
+    | (if (.range.begin // {} | loc | .xfile) == null then empty
+     # The operator is found in the text between its operands, where a
+     # macro's own operator is not.
      elif .kind == "BinaryOperator" or .kind == "CompoundAssignOperator" then
        .opcode as $op | select(swapped[$op] != null)
        | site($op | class_of; "\($op) to \(swapped[$op])"; (.inner[0] | stop); (.inner[1] | start);
@@ -53,20 +61,22 @@ def sites($const):
        (.inner[0] | strip | select(.kind == "DeclRefExpr") | .referencedDecl.name // "" | ltrimstr("operator")) as $op
        | select(swapped[$op] != null)
        | (.inner[0] | strip) as $callee
+       | select($callee | macro | not)
        | site($op | class_of; "\($op) to \(swapped[$op])"; ($callee | start); ($callee | stop); swapped[$op]; "expr"; $c)
-     elif .kind == "UnaryOperator" and .opcode == "!" then
+     elif .kind == "UnaryOperator" and .opcode == "!" and (.range.begin | in_macro | not) then
        site("logical"; "! removed"; start; start + 1; ""; "expr"; $c)
+     elif macro and (.kind | test("Literal")) then empty
      elif .kind == "IntegerLiteral" or .kind == "FloatingLiteral" or .kind == "CharacterLiteral" then
        (site("constant"; "constant +1"; start; stop; {wrap: " + 1"}; "expr"; $c),
         site("constant"; "constant -1"; start; stop; {wrap: " - 1"}; "expr"; $c))
      elif .kind == "CXXBoolLiteralExpr" then
        site("boolean"; "\(.value) to \(.value | not)"; start; stop; "\(.value | not)"; "expr"; $c)
-     elif .kind == "ReturnStmt" and (.inner | length) == 1 and (.inner[0] | macro | not) then
+     elif .kind == "ReturnStmt" and (.inner | length) == 1 and (.range.begin | in_macro | not) then
        .inner[0] as $v
        | site("return"; "return constant"; ($v | start); ($v | stop); {return_type: $v.type.qualType}; "return"; $c)
      else empty end),
     (if .kind == "CompoundStmt" then
-       .inner[]? | select(macro | not) | select(call_or_assignment)
+       .inner[]? | select(call_or_assignment)
        | site("statement"; "statement deleted"; start; stop; ""; "stmt"; $c or noreturn_call)
      else empty end),
     (.inner[]? | sites($c))

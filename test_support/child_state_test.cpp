@@ -27,6 +27,7 @@
 #include "child.hpp"
 #include "fault_filter.hpp"
 #include "fd.hpp"
+#include "no_child_left.hpp"
 #include "process.hpp"
 
 namespace test_support {
@@ -159,7 +160,7 @@ ChildState state_of_child_polling(const std::vector<Poll>& polls)
         {poll.target == Target::output ? STDOUT_FILENO : own.write.get(), poll.events, 0});
   }
 
-  const pid_t pid = ::fork();
+  const pid_t pid = test_support::fork_bound_to_test();
   if (pid < 0) {
     ADD_FAILURE() << "fork";
     return ChildState::gone;

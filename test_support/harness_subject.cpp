@@ -29,6 +29,16 @@
 //   count_signals   raises SIGUSR1, which it catches, makes a few system
 //                   calls, and writes "signals: N" on standard error, N being
 //                   how many times its handler ran
+//   poll_output     writes on standard error what poll shows at once of
+//                   its standard output, asked for input and for room:
+//                   "revents N", in decimal
+//   take_filler     reads back a page of what its standard output holds,
+//                   through /proc/self/fd/1: a full pipe's filler
+//   swap_filler     does what take_filler does, then writes a page of 'x'
+//                   in its place
+//   leave_holder    leaves a process of its own holding standard output
+//                   and error, which ends once nothing reads them (or after
+//                   20 s), and exits with status 0 at once
 //   foreign_getpid  on x86-64, calls getpid by the 32-bit x86 numbering
 //                   (int 0x80) and writes "foreign getpid: same" on standard
 //                   error if it returned this pid, or what it returned; then
@@ -48,6 +58,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -211,6 +222,42 @@ int main(int argc, char** argv)
   if (mode == "exit_at_once") {
     return 0;
   }
+  if (mode == "poll_output") {
+    pollfd output{STDOUT_FILENO, POLLIN | POLLOUT, 0};
+    if (::poll(&output, 1, 0) < 0) {
+      return 1;
+    }
+    std::fprintf(stderr, "revents %d\n", output.revents);
+    return 0;
+  }
+  if (mode == "take_filler" || mode == "swap_filler") {
+    const int back = ::open("/proc/self/fd/1", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::array<char, 4096> page{};
+    if (back < 0 || ::read(back, page.data(), page.size()) != static_cast<ssize_t>(page.size())) {
+      return 1;
+    }
+    page.fill('x');
+    if (mode == "swap_filler" &&
+        ::write(STDOUT_FILENO, page.data(), page.size()) != static_cast<ssize_t>(page.size())) {
+      return 1;
+    }
+    return 0;
+  }
+  if (mode == "leave_holder") {
+    const pid_t holder = ::fork();
+    if (holder < 0) {
+      return 1;
+    }
+    if (holder == 0) {
+      // A write end reports POLLERR once its pipe has no reader left.
+      ::alarm(lifetime_seconds);
+      pollfd output{STDOUT_FILENO, 0, 0};
+      while (::poll(&output, 1, -1) <= 0 || (output.revents & POLLERR) == 0) {
+      }
+      ::_exit(0);
+    }
+    return 0;
+  }
   if (mode == "block_output") {
     const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
     if (flags < 0 || ::fcntl(STDOUT_FILENO, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -233,7 +280,8 @@ int main(int argc, char** argv)
   }
   std::fputs("harness_subject: hang, hang_closed, exit_at_once, block_output, write_once, "
              "say_then_write, signal_state, interrupt_parent, environment, report_each_failure, "
-             "write_much, count_signals or foreign_getpid\n",
+             "write_much, count_signals, poll_output, take_filler, swap_filler, leave_holder or "
+             "foreign_getpid\n",
              stderr);
   return 2;
 }

@@ -132,9 +132,11 @@ std::size_t fill_nonblocking(int fd)
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
     throw_errno("fcntl O_NONBLOCK");
   }
-  // Whole pages: a pipe's room is whole pages, so that they fill it to the
-  // last byte. A non-blocking write never sleeps, and so is never
-  // interrupted; EWOULDBLOCK is EAGAIN here.
+  // A page at a time: a pipe holds a whole number of pages, and a
+  // non-blocking write of at most PIPE_BUF bytes goes in whole or fails
+  // with EAGAIN, so that pages fill it to the last byte. Such a write never
+  // waits for room, and so no signal interrupts it (no EINTR); EWOULDBLOCK
+  // is EAGAIN on Linux.
   const std::array<char, 4096> filler{};
   std::size_t held = 0;
   for (;;) {

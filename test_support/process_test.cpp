@@ -30,6 +30,7 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
@@ -40,6 +41,7 @@
 
 #include "child.hpp"
 #include "child_setup.hpp"
+#include "child_state.hpp"
 #include "fd.hpp"
 #include "no_child_left.hpp"
 #include "traced_subject.hpp"
@@ -296,7 +298,8 @@ TEST(Process, FailedWaitWhileTracingIsAnError)
 
 // A child whose polled descriptors cannot be read, as one that ended
 // between the look at /proc and the read (ESRCH), is not seen waiting for
-// room: the run looks on, here till its deadline.
+// room: hello, seen waiting on a full pipe first, is busy once that read
+// fails.
 TEST(Process, ChildWhosePollCannotBeReadIsNotSeenWaiting)
 {
   if (!can_fail_system_calls()) {
@@ -304,19 +307,50 @@ TEST(Process, ChildWhosePollCannotBeReadIsNotSeenWaiting)
   }
   EXPECT_EXIT(
       {
-        if (!fail_system_call(SYS_process_vm_readv, ESRCH, std::nullopt)) {
-          std::perror("the fault's filter");
-          std::_Exit(2);
-        }
-        const auto outcome =
-            test_support::run(test_support::Run{.program = HELLO_PROGRAM,
-                                                .output = Output::full_nonblocking_pipe,
-                                                .timeout = std::chrono::milliseconds(200)});
-        std::fprintf(stderr, "waited %d, timed out %d\n", outcome.waited_for_room ? 1 : 0,
-                     outcome.timed_out ? 1 : 0);
-        std::_Exit(outcome.waited_for_room ? 1 : 0);
+        // In a scope of its own, so that ~Child kills hello before _Exit.
+        const int code = [] {
+          test_support::Pipe out;
+          test_support::Pipe exec_seen;
+          test_support::open_pipe(out);
+          test_support::open_pipe(exec_seen);
+          test_support::fill_nonblocking(out.write.get());
+          const pid_t pid = test_support::fork_bound_to_test();
+          if (pid < 0) {
+            std::perror("fork");
+            return 2;
+          }
+          if (pid == 0) {
+            if (::dup2(out.write.get(), STDOUT_FILENO) >= 0) {
+              ::execl(HELLO_PROGRAM, HELLO_PROGRAM, nullptr);
+            }
+            ::_exit(127);
+          }
+          const test_support::Child child(pid);
+          // Looked at once it runs hello: its report pipe ends at the exec.
+          exec_seen.write.reset();
+          char byte = 0;
+          if (::read(exec_seen.read.get(), &byte, 1) != 0) {
+            std::perror("the exec's end of the pipe");
+            return 2;
+          }
+          const test_support::ChildState before = test_support::await_wait_for_room(
+              pid, std::chrono::steady_clock::now() + std::chrono::seconds(20));
+          if (!fail_system_call(SYS_process_vm_readv, ESRCH, std::nullopt)) {
+            std::perror("the fault's filter");
+            return 2;
+          }
+          const test_support::ChildState after = test_support::child_state(pid);
+          std::fprintf(stderr, "waiting before %d, after %d\n",
+                       before == test_support::ChildState::waiting_for_room ? 1 : 0,
+                       after == test_support::ChildState::waiting_for_room ? 1 : 0);
+          return before == test_support::ChildState::waiting_for_room &&
+                         after == test_support::ChildState::busy
+                     ? 0
+                     : 1;
+        }();
+        std::_Exit(code);
       },
-      testing::ExitedWithCode(0), "waited 0, timed out 1");
+      testing::ExitedWithCode(0), "waiting before 1, after 0");
 }
 
 // The signals blocked and ignored that the child shows in its lines SigBlk
@@ -488,6 +522,11 @@ TEST(Process, WaitsGoOnWhenASignalInterruptsThem)
   struct sigaction saved {};
   ASSERT_EQ(::sigaction(SIGUSR1, &count, &saved), 0);
   interruptions = 0;
+  // The subject reads where this process sleeps in /proc, which takes the
+  // right to trace it: under Yama's ptrace_scope 1 a process has that over
+  // its parent only if the parent allows it (without Yama, the call fails
+  // and nothing needs allowing).
+  static_cast<void>(::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0));
   std::optional<test_support::Outcome> outcome;
   std::string error;
   try {
@@ -496,6 +535,7 @@ TEST(Process, WaitsGoOnWhenASignalInterruptsThem)
   } catch (const std::exception& e) {
     error = e.what();
   }
+  static_cast<void>(::prctl(PR_SET_PTRACER, 0, 0, 0, 0));
   ::sigaction(SIGUSR1, &saved, nullptr);
   ASSERT_TRUE(outcome) << error;
   EXPECT_EQ(interruptions, 2) << "the subject's signals";
@@ -663,7 +703,7 @@ TEST(Process, ChildIsReapedByTheWaitThatSeesItsEnd)
     int signal;  // 0: exits
   };
   for (const Ending ending : {Ending{"exits", 0}, Ending{"dies of a signal", SIGTERM}}) {
-    const pid_t pid = ::fork();
+    const pid_t pid = test_support::fork_bound_to_test();
     ASSERT_GE(pid, 0) << "fork";
     if (pid == 0) {
       if (ending.signal != 0) {
@@ -696,7 +736,7 @@ TEST(Process, WatchdogTimesOutOnlyAChildThatItsKillEnded)
     bool ends_on_its_own;
   };
   for (const Case c : {Case{"still running", false}, Case{"a zombie at the deadline", true}}) {
-    const pid_t pid = ::fork();
+    const pid_t pid = test_support::fork_bound_to_test();
     ASSERT_GE(pid, 0) << "fork";
     if (pid == 0) {
       while (!c.ends_on_its_own) {
@@ -719,7 +759,7 @@ TEST(Process, WatchdogTimesOutOnlyAChildThatItsKillEnded)
         << c.name << ": wait status " << wstatus;
   }
   // Nor is a SIGKILL from elsewhere, before the deadline, its kill.
-  const pid_t pid = ::fork();
+  const pid_t pid = test_support::fork_bound_to_test();
   ASSERT_GE(pid, 0) << "fork";
   if (pid == 0) {
     ::raise(SIGKILL);
@@ -730,6 +770,106 @@ TEST(Process, WatchdogTimesOutOnlyAChildThatItsKillEnded)
   const int wstatus = child.wait();
   ASSERT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL) << "wait status " << wstatus;
   EXPECT_FALSE(watchdog.timed_out(wstatus)) << "killed by another before its deadline";
+  expect_no_child_left();
+}
+
+// Each output is what its name says as the child sees it, by what poll
+// shows of its standard output at once: a pipe that takes more, one whose
+// reader is gone, the read end of a pipe whose writer the harness holds
+// (no hang-up: a child that read its output would wait, not see its end),
+// and no descriptor at all.
+TEST(Process, ChildOutputIsWhatTheRunAskedFor)
+{
+  struct Case {
+    Output output;
+    const char* name;
+    short revents;
+  };
+  for (const Case c : {Case{Output::captured, "captured", POLLOUT},
+                       Case{Output::broken_pipe, "broken pipe", POLLOUT | POLLERR},
+                       Case{Output::pipe_read_end, "a pipe's read end", 0},
+                       Case{Output::closed, "closed", POLLNVAL}}) {
+    const auto outcome = test_support::run(
+        test_support::Run{.program = HARNESS_SUBJECT, .args = {"poll_output"}, .output = c.output});
+    EXPECT_TRUE(outcome.exited && outcome.status == 0) << c.name << ": status " << outcome.status;
+    EXPECT_EQ(outcome.err, "revents " + std::to_string(c.revents) + "\n") << c.name;
+  }
+}
+
+// The filler of a full pipe comes back whole, or run() says that it did
+// not: a child that reads a page of it back, or puts a page of its own in
+// its place, leaves output that would otherwise pass for the program's.
+TEST(Process, FillerNotBackWholeIsAnError)
+{
+  for (const char* mode : {"take_filler", "swap_filler"}) {
+    try {
+      const auto outcome = test_support::run(test_support::Run{
+          .program = HARNESS_SUBJECT, .args = {mode}, .output = Output::full_nonblocking_pipe});
+      ADD_FAILURE() << mode << ": no error; status " << outcome.status << ", " << outcome.out.size()
+                    << " bytes out, " << outcome.err;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "the pipe's filler did not come back whole") << mode;
+    }
+  }
+  expect_no_child_left();
+}
+
+// Output that a process the child left holds open after the child's end is
+// a timeout, though the child itself exited at once: the run cannot know
+// what else it would have written. (The holder ends when the run closes
+// the pipes.)
+TEST(Process, OutputHeldOpenByAProcessLeftBehindIsATimeout)
+{
+  const auto outcome =
+      test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
+                                          .args = {"leave_holder"},
+                                          .timeout = std::chrono::milliseconds(200)});
+  EXPECT_TRUE(outcome.timed_out);
+  EXPECT_TRUE(outcome.exited && outcome.status == 0) << "status " << outcome.status;
+  expect_no_child_left();
+}
+
+// A child that a harness test forks dies with the test, so that a test
+// killed midway leaves none holding its output. Here the test is a process
+// of its own, killed while its child sleeps; this process, their
+// subreaper, reaps both. (A child left alive would die of its alarm, after
+// 20 s.)
+TEST(Process, ChildForkedByATestDiesWithIt)
+{
+  if (test_support::runs_under_emulator()) {
+    GTEST_SKIP() << "qemu-user refuses PR_SET_CHILD_SUBREAPER";
+  }
+  const test_support::Subreaper subreaper;
+  test_support::Pipe child_pid;
+  test_support::open_pipe(child_pid);
+  const pid_t test = ::fork();
+  ASSERT_GE(test, 0) << "fork";
+  if (test == 0) {
+    // The child tells its pid once it is bound, and so ready to be seen.
+    const pid_t pid = test_support::fork_bound_to_test();
+    if (pid == 0) {
+      ::alarm(20);
+      const pid_t self = ::getpid();
+      if (::write(child_pid.write.get(), &self, sizeof self) != sizeof self) {
+        ::_exit(127);
+      }
+      for (;;) {
+        ::pause();
+      }
+    }
+    for (;;) {
+      ::pause();
+    }
+  }
+  child_pid.write.reset();
+  pid_t pid = -1;
+  const ssize_t got = ::read(child_pid.read.get(), &pid, sizeof pid);
+  ::kill(test, SIGKILL);
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(test, &wstatus, 0), test);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof pid)) << "the child's pid";
+  ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid) << "the child, reparented here";
+  EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL) << "wait status " << wstatus;
   expect_no_child_left();
 }
 

@@ -12,7 +12,6 @@
 #include <system_error>
 #include <thread>
 
-#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,31 +134,16 @@ char state_of(pid_t pid)
   return name_end != std::string::npos && name_end + 2 < stat.size() ? stat[name_end + 2] : '\0';
 }
 
-// This process as the subreaper of its descendants, for the scope: one whose
-// parent ends becomes its child.
-class Subreaper {
-public:
-  Subreaper() { set(1); }
-  Subreaper(const Subreaper&) = delete;
-  Subreaper& operator=(const Subreaper&) = delete;
-  Subreaper(Subreaper&&) = delete;
-  Subreaper& operator=(Subreaper&&) = delete;
-  ~Subreaper() { set(0); }
-
-private:
-  static void set(unsigned long on) { EXPECT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, on), 0); }
-};
-
 // A traced child does not outlive its tracer: a test process that dies while
 // the cutter traces its child takes the child with it, at once, instead of
 // leaving it to run on untraced. Here the tracer is a process of its own,
 // killed while its child sleeps; this process, their subreaper, reaps both.
 TEST_F(WriteCutter, TracedChildEndsWithItsTracer)
 {
-  const Subreaper subreaper;
+  const test_support::Subreaper subreaper;
   test_support::Pipe child_pid;
   test_support::open_pipe(child_pid);
-  const pid_t tracer = ::fork();
+  const pid_t tracer = test_support::fork_bound_to_test();
   ASSERT_GE(tracer, 0) << "fork";
   if (tracer == 0) {
     test_support::Pipe report;
