@@ -32,8 +32,9 @@
 # its PREFIX (of all the files, under none), and by those that REGEX
 # matches (its program's tests), fastest first: the output tests first,
 # with only the target PROGRAM rebuilt, then the others, with the whole
-# tree. Killed: a test failed or timed out (ten times its traced time and
-# 3 s). Stillborn: the build failed.
+# tree. Killed: a test failed, timed out (its CTest timeout), or spent
+# more CPU time in one process than ten times its traced time and 3 s.
+# Stillborn: the build failed.
 #
 # EQUIVALENTS lists the survivors that cannot change what a program does,
 # one a line: file, label, the text of its line (trimmed), and why, joined
@@ -291,8 +292,10 @@ done
 # Each test's time, and the mutants each reaches (a map's set bytes).
 sed -nE 's/.* Test +#([0-9]+): .* ([0-9.]+) sec$/\1\t\2/p' "$run"/w*/traced.log | sort -n >"$run/times.tsv"
 [ "$(wc -l <"$run/times.tsv")" -eq "$tests" ] || fail "the traced run ran $(wc -l <"$run/times.tsv") of $tests tests"
-# Each test's bound when it judges a mutant: ten times its traced time,
-# and 3 s more (a hundred times that of most).
+# Each test's bound when it judges a mutant, in CPU time of each of its
+# processes: ten times its traced time, and 3 s more (a hundred times that
+# of most). A process spends more CPU time than the clock shows only with
+# threads running at once, and ten fit in that.
 awk -F '\t' 'NR == FNR { name[$1] = $2; next } { printf "%s\t%d\n", name[$1], 3 + 10 * $2 + 0.5 }' \
   "$run/tests.tsv" "$run/times.tsv" >"$run/limits.tsv"
 while IFS=$'\t' read -r number name; do
@@ -311,8 +314,8 @@ jq -r --slurpfile rebuilt "$demoted" \
 for f in "${files[@]}"; do cp "$(tree 0)/$f" "$(tree 0)/$f.schema"; done
 echo "mutation: $(cut -f5 "$run/mutants.tsv" | grep -c '^switched$') mutants behind the switch"
 
-# Each mutant's tests, fastest first (by the traced run's time), and a
-# bound on their time: those that reach it behind the switch; for one
+# Each mutant's tests, fastest first (by the traced run's time): those
+# that reach it behind the switch; for one
 # rebuilt, those that reach any switch of its program's files (or of any
 # file, under no --select) and those that its --select's REGEX matches.
 selection() {
@@ -365,11 +368,11 @@ awk -F '\t' -v run="$run" '
   }' "$run/mutants.tsv" |
   sort -t $'\t' -k1,1n -k3,3g -k2,2n |
   awk -F '\t' '
-    function out() { if (id != "") print id "\t" (list == "" ? "-" : list) "\t" int(20 + 4 * sum) }
+    function out() { if (id != "") print id "\t" (list == "" ? "-" : list) }
     function tier(t) { return t < 0.1 ? 0 : t < 1 ? 1 : 2 }
-    $1 != id { out(); id = $1; list = ""; sum = 0 }
+    $1 != id { out(); id = $1; list = "" }
     $2 != "" {
-      list = list (list == "" ? "" : tier($3) == last ? "," : ";") $2; sum += $3; last = tier($3)
+      list = list (list == "" ? "" : tier($3) == last ? "," : ";") $2; last = tier($3)
     }
     END { out() }' >"$run/plan.tsv"
 # The output tests, which a rebuilt mutant meets first with only its
@@ -378,22 +381,31 @@ awk -F '\t' -v run="$run" '
   sed -nE 's/^ *Test +#([0-9]+): .*$/\1/p' >"$run/output-tests.txt"
 
 # The verdict on tree w as it now is, by the tests given (numbers, fastest
-# first) to the first failure, within the bound. ctest -j1 runs tests in
-# their order in the suite, so they go in tiers of their traced time
-# (";" between tiers: below 0.1 s, below 1 s, the rest), one ctest each.
+# first) to the first failure. ctest -j1 runs tests in their order in the
+# suite, so they go in tiers of their traced time (";" between tiers:
+# below 0.1 s, below 1 s, the rest), one ctest each. Each process of a
+# test may spend its bound in CPU time (the launcher,
+# checks/mutation_trace.sh), which the machine's load does not stretch, so
+# that a mutant that spins is killed soon; on the clock, only each test's
+# own CTest timeout bounds it, so that a loaded machine, which slows a
+# test that no mutant broke, kills nothing. A test that timed out so is
+# recorded in the worker's timeouts.tsv: mutant, test.
 verdict_of() {
-  local w=$1 list=$2 bound=$3 log=$4 stop tier
+  local w=$1 list=$2 log=$3 id=$4 tier status
+  local tier_log=$run/w$w/tier.log
   if [ -z "$list" ] || [ "$list" = - ]; then
     echo survived
     return
   fi
-  stop=$(date -d "+$bound seconds" +%H:%M:%S)
   for tier in ${list//;/ }; do
-    if ! CIRCLE_AREA_MUTATION_LIMITS=$run/limits.tsv in_tree "$w" timeout -k 10 "$((2 * bound + 60))" ctest --preset "$preset" -j1 --stop-on-failure \
-      --stop-time "$stop" -I "0,0,0,$tier" >>"$log" 2>&1; then
-      echo killed
-      return
-    fi
+    status=0
+    CIRCLE_AREA_MUTATION_LIMITS=$run/limits.tsv in_tree "$w" ctest --preset "$preset" -j1 --stop-on-failure \
+      -I "0,0,0,$tier" >"$tier_log" 2>&1 || status=$?
+    cat "$tier_log" >>"$log"
+    [ "$status" -eq 0 ] && continue
+    sed -nE "s/^.* Test +#([0-9]+): .*\*\*\*Timeout .*$/$id\t\1/p" "$tier_log" >>"$run/w$w/timeouts.tsv"
+    echo killed
+    return
   done
   echo survived
 }
@@ -416,21 +428,27 @@ tiers_of() {
     }' "$run/output-tests.txt"
 }
 
-# Each worker claims the next mutant not yet claimed: first those behind
-# the switch, then those rebuilt, each with its file alone mutated (the
-# schemata of that file left out), built, and put back after.
+# Each worker claims the next mutant not yet claimed: first those rebuilt
+# (the longest, so that the workers end together), each with its file
+# alone mutated (the schemata of that file left out), built, and put back
+# after; then, in the tree built again as it was, those behind the switch.
 judge() {
-  local w=$1 id file from to by rebuild verdict log list bound program first s since
-  for phase in switched rebuilt; do
+  local w=$1 id file from to by rebuild verdict log list program first s since restore=0
+  for phase in rebuilt switched; do
+    if [ "$phase" = switched ] && [ "$restore" -eq 1 ]; then
+      cmake --build "$(build_dir "$w")" -j1 >"$run/w$w/restore.log" 2>&1 ||
+        fail "tree $w does not build again with its schemata ($run/w$w/restore.log)"
+      launch "$(build_dir "$w")"
+    fi
     while IFS=$'\t' read -r id file from to rebuild by; do
       [ "$rebuild" = "$phase" ] || continue
       mkdir "$run/claims/$id" 2>/dev/null || continue
       since=$SECONDS
       log=$run/w$w/mutant-$id.log
-      IFS=$'\t' read -r _ list bound < <(awk -F '\t' -v id="$id" '$1 == id' "$run/plan.tsv")
+      IFS=$'\t' read -r _ list < <(awk -F '\t' -v id="$id" '$1 == id' "$run/plan.tsv")
       printf '%s %s\n' "$id" "$run/w$w/scratch.map" >"$run/w$w/circle_area_mutant"
       if [ "$phase" = switched ]; then
-        verdict=$(verdict_of "$w" "$list" "$bound" "$log")
+        verdict=$(verdict_of "$w" "$list" "$log" "$id")
       else
         by=$(printf '%b' "$by")
         { head -c "$from" "$pristine/$file"; printf '%s' "$by"; tail -c +"$((to + 1))" "$pristine/$file"; } \
@@ -446,7 +464,7 @@ judge() {
             verdict=stillborn
           else
             launch "$(build_dir "$w")"
-            verdict=$(verdict_of "$w" "$first" "$bound" "$log")
+            verdict=$(verdict_of "$w" "$first" "$log" "$id")
           fi
         fi
         if [ "$verdict" = survived ]; then
@@ -454,10 +472,11 @@ judge() {
             verdict=stillborn
           else
             launch "$(build_dir "$w")"
-            verdict=$(verdict_of "$w" "$list" "$bound" "$log")
+            verdict=$(verdict_of "$w" "$list" "$log" "$id")
           fi
         fi
         cp "$(tree 0)/$file.schema" "$(tree "$w")/$file"
+        restore=1
       fi
       printf '%s\t%s\n' "$id" "$verdict" >>"$run/results/w$w.tsv"
       printf '%s\t%s\t%s\n' "$id" "$phase" "$((SECONDS - since))" >>"$run/w$w/seconds.tsv"
@@ -469,6 +488,7 @@ pids=()
 for ((w = 0; w < workers; w++)); do
   truncate -s "$((total + 1))" "$run/w$w/scratch.map"
   : >"$run/results/w$w.tsv"
+  : >"$run/w$w/timeouts.tsv"
   judge "$w" &
   pids+=($!)
 done
@@ -477,6 +497,8 @@ for pid in "${pids[@]}"; do
 done
 judged=$(cat "$run"/results/w*.tsv | wc -l)
 [ "$judged" -eq "$total" ] || fail "$judged of $total mutants judged"
+cat "$run"/w*/timeouts.tsv >"$run/timeouts.tsv"
+echo "mutation: $(cut -f1 "$run/timeouts.tsv" | sort -u | wc -l) mutants killed by a test's CTest timeout"
 
 # The verdicts beside the mutants, and the survivors against the list.
 jq -r '[.id, .file, .from, .to, .by, .class, .label, .line, .before, .after] | @tsv' "$mutants" |
