@@ -122,6 +122,9 @@ absolute=()
 for f in "${files[@]}"; do absolute+=("$(tree 0)/$f"); done
 sites=$run/sites.jsonl
 : >"$sites"
+# The mutated files' texts by path, where the site finder reads past a
+# macro's arguments.
+for a in "${absolute[@]}"; do jq -Rs --arg path "$a" '{($path): .}' "$a"; done | jq -s add >"$run/texts.json"
 # One dump at a time per CPU; a dump for another target names it.
 dump_sites() {
   local file=$1 directory=$2 command=$3 triple=$4 args=()
@@ -139,7 +142,7 @@ dump_sites() {
   (cd "$directory" && clang++-19 "${args[@]}" -fsyntax-only -w -Wno-unknown-warning-option \
     -Wno-unused-command-line-argument -Xclang -ast-dump=json) |
     mawk -v files="${absolute[*]}" -f "$checks_dir/mutation_ast.awk" |
-    jq -c -f "$checks_dir/mutation_sites.jq" >"$run/sites-$(basename "$file")${triple:+-$triple}.jsonl"
+    jq -c --slurpfile texts "$run/texts.json" -f "$checks_dir/mutation_sites.jq" >"$run/sites-$(basename "$file")${triple:+-$triple}.jsonl"
 }
 # The compilation database's sources, then those given by --target for a
 # test that the suite has, each with its triple (a header's sites are the

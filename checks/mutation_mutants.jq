@@ -17,6 +17,9 @@ def line_at($s; $at): ($s[0:$at] | split("\n") | length) as $n | {n: $n, text: (
 | if ([.from, .to, .wfrom, .wto] | all(type == "number")) then . else
     error("mutation: no place in \($file) for the site \(.label) at \(.wfrom)-\(.wto)") end
 | $text[.from:.to] as $was
+# An operator the compiler wrote (a range for's !=, rewritten as !(==)) has
+# no token of its own in the text.
+| select(.token == null or $was == .token)
 | (if (.text | type) == "string" then .text
    elif .text.gap then
      .text.gap as $gap | ($was | index($gap)) as $i

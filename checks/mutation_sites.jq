@@ -15,7 +15,17 @@ def macro: (.range.begin // {} | in_macro) or (.range.end // {} | in_macro);
 # expansionLoc, the macro's name.
 def loc: .expansionLoc // .;
 def start: .range.begin | loc | .offset;
-def stop: .range.end | loc | .offset + .tokLen;
+# A macro's name ends its place in the file, unless the macro takes
+# arguments (WIFSIGNALED(status)): then its closing parenthesis does. The
+# mutated files' texts come as $texts, by path.
+def past_arguments($s):
+  if $s != null and ($s[.:] | test("^\\s*\\(")) then
+    [($s[.:] | index("(")) + . + 1, 1]
+    | until(.[1] == 0; [.[0] + 1, .[1] + ({"(": 1, ")": -1}[$s[.[0]:.[0] + 1]] // 0)])
+    | .[0]
+  else . end;
+def stop: .range.end as $e | ($e | loc) as $l | $l.offset + $l.tokLen
+  | if ($e | in_macro) then past_arguments($texts[0][$l.xfile]) else . end;
 def site($cls; $name; $from; $to; $text; $mode; $const):
   {file: (.range.begin | loc | .xfile), class: $cls, label: $name, from: $from, to: $to, text: $text,
    wfrom: start, wto: stop, mode: $mode, const: $const};
@@ -63,8 +73,9 @@ def sites($const):
        | (.inner[0] | strip) as $callee
        | select($callee | macro | not)
        | site($op | class_of; "\($op) to \(swapped[$op])"; ($callee | start); ($callee | stop); swapped[$op]; "expr"; $c)
+       | .token = $op
      elif .kind == "UnaryOperator" and .opcode == "!" and (.range.begin | in_macro | not) then
-       site("logical"; "! removed"; start; start + 1; ""; "expr"; $c)
+       site("logical"; "! removed"; start; start + 1; ""; "expr"; $c) | .token = "!"
      elif macro and (.kind | test("Literal")) then empty
      elif .kind == "IntegerLiteral" or .kind == "FloatingLiteral" or .kind == "CharacterLiteral" then
        (site("constant"; "constant +1"; start; stop; {wrap: " + 1"}; "expr"; $c),
