@@ -306,6 +306,14 @@ while IFS=$'\t' read -r number name; do
   [ -f "$map" ] || fail "the traced run left no map for $name"
   od -An -v -tu1 -w1 "$map" | awk -v t="$number" '$1 != 0 { print NR - 1 "\t" t }'
 done <"$run/tests.tsv" >"$run/reach.tsv"
+# A --target's test that skipped (its tools missing) judged nothing: the
+# code only it runs would count as surviving.
+for t in "${targets[@]}"; do
+  test=${t##*=}
+  if grep -Eq "Test +#[0-9]+: ${test//./\\.} \.+\*+Skipped" "$run"/w*/traced.log; then
+    fail "$test skipped in the traced run, so the code that only it runs cannot be judged (its log says what it lacks: $run/w*/traced.log)"
+  fi
+done
 echo "mutation: the traced run passed: $(cut -f2 "$run/reach.tsv" | sort -u | wc -l) of $tests tests reach a mutant ($((SECONDS - started)) s)"
 
 # The mutants as the workers read them, the replacement last (read keeps

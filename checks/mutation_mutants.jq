@@ -17,9 +17,11 @@ def line_at($s; $at): ($s[0:$at] | split("\n") | length) as $n | {n: $n, text: (
 | if ([.from, .to, .wfrom, .wto] | all(type == "number")) then . else
     error("mutation: no place in \($file) for the site \(.label) at \(.wfrom)-\(.wto)") end
 | $text[.from:.to] as $was
-# An operator the compiler wrote (a range for's !=, rewritten as !(==)) has
-# no token of its own in the text.
+# What the compiler wrote (a range for's !=, rewritten as !(==); the 0 that
+# a >= rewritten through <=> compares with) has no token of its own in the
+# text, where such a site would cut another.
 | select(.token == null or $was == .token)
+| select((.text | type) != "object" or .text.wrap == null or ($was | test("^([0-9.]|(u8|u|U|L)?')")))
 | (if (.text | type) == "string" then .text
    elif .text.gap then
      .text.gap as $gap | ($was | index($gap)) as $i

@@ -81,7 +81,9 @@ def sites($const):
        (site("constant"; "constant +1"; start; stop; {wrap: " + 1"}; "expr"; $c),
         site("constant"; "constant -1"; start; stop; {wrap: " - 1"}; "expr"; $c))
      elif .kind == "CXXBoolLiteralExpr" then
-       site("boolean"; "\(.value) to \(.value | not)"; start; stop; "\(.value | not)"; "expr"; $c)
+       .value as $value
+       | site("boolean"; "\($value) to \($value | not)"; start; stop; "\($value | not)"; "expr"; $c)
+       | .token = "\($value)"
      elif .kind == "ReturnStmt" and (.inner | length) == 1 and (.range.begin | in_macro | not) then
        .inner[0] as $v
        | site("return"; "return constant"; ($v | start); ($v | stop); {return_type: $v.type.qualType}; "return"; $c)

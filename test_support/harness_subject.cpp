@@ -11,6 +11,9 @@
 //   say_then_write  writes a line to standard error, then does what
 //                   write_once does: on a broken pipe, a program that talks
 //                   before it dies of SIGPIPE
+//   append_then_write  sets O_APPEND on standard output and writes "append
+//                   1" if it took (else "append 0") on standard error, then
+//                   does what write_once does
 //   signal_state    writes the lines SigBlk and SigIgn of its
 //                   /proc/self/status: the signals it started with blocked
 //                   and ignored
@@ -271,7 +274,14 @@ int main(int argc, char** argv)
   if (mode == "say_then_write") {
     std::fputs("about to write\n", stderr);
   }
-  if (mode == "write_once" || mode == "say_then_write") {
+  // A call on standard output other than a write, whose third argument is
+  // larger than any cut: whether O_APPEND came through.
+  if (mode == "append_then_write") {
+    const int set = ::fcntl(STDOUT_FILENO, F_SETFL, O_APPEND);
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    std::fprintf(stderr, "append %d\n", set == 0 && flags >= 0 && (flags & O_APPEND) != 0 ? 1 : 0);
+  }
+  if (mode == "write_once" || mode == "say_then_write" || mode == "append_then_write") {
     std::array<char, 64> bytes{};
     bytes.fill('x');
     const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -280,8 +290,8 @@ int main(int argc, char** argv)
   }
   std::fputs("harness_subject: hang, hang_closed, exit_at_once, block_output, write_once, "
              "say_then_write, signal_state, interrupt_parent, environment, report_each_failure, "
-             "write_much, count_signals, poll_output, take_filler, swap_filler, leave_holder or "
-             "foreign_getpid\n",
+             "write_much, count_signals, poll_output, take_filler, swap_filler, leave_holder, "
+             "append_then_write or foreign_getpid\n",
              stderr);
   return 2;
 }

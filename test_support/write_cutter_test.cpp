@@ -55,6 +55,19 @@ TEST_F(WriteCutter, CutWriteIsShortInTheKernel)
   EXPECT_EQ(outcome.writes_cut, 1U);
 }
 
+// Only writes are cut: a call on standard output whose third argument is
+// larger than the cut (fcntl's flags) keeps it.
+TEST_F(WriteCutter, OnlyWritesAreCut)
+{
+  const auto outcome = test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
+                                                           .args = {"append_then_write"},
+                                                           .output = Output::file,
+                                                           .cut_writes_to = 7});
+  EXPECT_TRUE(outcome.exited && outcome.status == 0) << "status " << outcome.status;
+  EXPECT_EQ(outcome.err, "append 1\nwrote 7\n");
+  EXPECT_EQ(outcome.writes_cut, 1U);
+}
+
 // The tracer hands each signal on: past a file-size limit of 0, the cut
 // write raises SIGXFSZ, which ends the child before it can say what its
 // write returned. Swallowed, the write would fail with EFBIG instead.
