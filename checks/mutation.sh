@@ -76,7 +76,9 @@ mkdir -p "$run/results" "$run/claims" "$run/home" "$run/tmp"
 # The mutation trees keep to themselves: what their builds write goes
 # here, and what their tests write to each worker's own.
 export HOME=$run/home TMPDIR=$run/tmp
-export CCACHE_DIR=$work/ccache CCACHE_BASEDIR=$run CCACHE_NOHASHDIR=1
+# The tests' precompiled header (given with -include) is cached only where
+# ccache may ignore the macros and time macros it cannot see through.
+export CCACHE_DIR=$work/ccache CCACHE_BASEDIR=$run CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
 
 tree() { printf '%s/w%d/src' "$run" "$1"; }
 build_dir() { printf '%s/build/%s' "$(tree "$1")" "$preset"; }

@@ -25,7 +25,13 @@ def line_at($s; $at): ($s[0:$at] | split("\n") | length) as $n | {n: $n, text: (
    elif .text.return_type then constant_for(.text.return_type; $was)
    else null end) as $by
 | select($by != null)
-| ($text[0:.from] + $by + $text[.to:]) as $after
 | line_at($text; .from) as $line
-| {file: $file, from: .from, to: .to, by: $by, class: .class, label: .label, line: $line.n, before: $line.text,
+# Of a chain of && and ||, whose operators bind unlike, the mutant is its
+# node's, as the switch chooses it: the node in parentheses, so that a
+# mutant rebuilt from the text, and the line printed, are the same.
+| (if .class == "logical" and (.text | type) == "object" and .text.gap then
+     {from: .wfrom, to: .wto, by: ("(" + $text[.wfrom:.from] + $by + $text[.to:.wto] + ")")}
+   else {from: .from, to: .to, by: $by} end) as $m
+| ($text[0:$m.from] + $m.by + $text[$m.to:]) as $after
+| {file: $file, from: $m.from, to: $m.to, by: $m.by, class: .class, label: .label, line: $line.n, before: $line.text,
    after: ($after | split("\n") | .[$line.n - 1]), wfrom: .wfrom, wto: .wto, mode: .mode, const: .const}

@@ -49,13 +49,23 @@ add_feature_info("clang-tidy" circle_area_RUN_CLANG_TIDY_PROGRAM "circle_area_ti
 find_program(circle_area_NPROC_PROGRAM nproc)
 if(circle_area_RUN_CLANG_TIDY_PROGRAM AND CMAKE_EXPORT_COMPILE_COMMANDS AND circle_area_NPROC_PROGRAM)
   list(JOIN lint_dirs "|" dirs_regex)
+  # The tree's database, but that the test files are read without the
+  # precompiled header (cmake/tidy-database.cmake).
+  set(tidy_database_dir "${PROJECT_BINARY_DIR}/tidy")
+  add_custom_command(OUTPUT "${tidy_database_dir}/compile_commands.json"
+    COMMAND "${CMAKE_COMMAND}" "-DINPUT=${PROJECT_BINARY_DIR}/compile_commands.json"
+            "-DOUTPUT=${tidy_database_dir}/compile_commands.json"
+            -P "${PROJECT_SOURCE_DIR}/cmake/tidy-database.cmake"
+    DEPENDS "${PROJECT_BINARY_DIR}/compile_commands.json" "${PROJECT_SOURCE_DIR}/cmake/tidy-database.cmake"
+    VERBATIM)
   # As many instances as the CPUs the build may use (nproc follows taskset):
   # run-clang-tidy's own default counts every CPU of the machine.
   add_custom_target(circle_area_tidy
     COMMAND sh -c "jobs=$(\"$1\") && shift && exec \"$0\" -j \"$jobs\" \"$@\""
             "${circle_area_RUN_CLANG_TIDY_PROGRAM}" "${circle_area_NPROC_PROGRAM}"
-            -quiet -p "${PROJECT_BINARY_DIR}"
+            -quiet -p "${tidy_database_dir}"
             "${PROJECT_SOURCE_DIR}/(${dirs_regex})/"
+    DEPENDS "${tidy_database_dir}/compile_commands.json"
     COMMENT "Running clang-tidy"
     VERBATIM)
 endif()

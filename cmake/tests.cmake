@@ -141,10 +141,45 @@ endfunction()
 # the tree's own flags, and optimizing the GoogleTest macros' expansions
 # harder costs every optimized tree compile time (bench/README.md). A Debug
 # tree keeps its -O0.
+#
+# GoogleTest's header, shared by the test files (over a second of each
+# one's compile), is precompiled once, in the harness's library, and every
+# test program reuses it: they all link the library, and their flags are
+# its flags (the single-precision ones included, given to all test code
+# here) but for definitions of their own, which the header never reads.
+# Clang loads a precompiled header lazily, so there it holds the standard
+# headers the tests use as well, and halves the tests' compile. GCC loads
+# it whole: some 86 MB a tree that save it a tenth (bench/README.md), so
+# it is on by default with Clang alone. Only test code gets it, so no
+# shipped file changes. Off, each file compiles from its own includes
+# alone, as clang-tidy reads it (cmake/tidy-database.cmake).
 option(circle_area_OPTIMIZE_TESTS_LESS "Compile the tests' own code with -O1 in an optimized tree" OFF)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(precompile_default ON)
+else()
+  set(precompile_default OFF)
+endif()
+option(circle_area_PRECOMPILE_TEST_HEADERS
+       "Precompile the headers that the tests share (GoogleTest's; with Clang, the standard ones too)"
+       ${precompile_default})
+set(test_precompiled_headers <gtest/gtest.h>)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND test_precompiled_headers <algorithm> <array> <chrono> <filesystem> <fstream> <optional>
+                                       <string> <string_view> <system_error> <thread> <vector>)
+endif()
+set(test_precompiled_headers_owner circle_area_test_support)
 function(test_code target)
   if(circle_area_OPTIMIZE_TESTS_LESS)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel,None>:-O1>)
+  endif()
+  target_compile_options(${target} PRIVATE ${single_precision_options})
+  if(NOT circle_area_PRECOMPILE_TEST_HEADERS)
+    return()
+  endif()
+  if(target STREQUAL test_precompiled_headers_owner)
+    target_precompile_headers(${target} PRIVATE ${test_precompiled_headers})
+  else()
+    target_precompile_headers(${target} REUSE_FROM ${test_precompiled_headers_owner})
   endif()
 endfunction()
 
