@@ -7,8 +7,9 @@
 # test's bound in seconds, a few times its traced time: the CPU time that
 # each process of the test may spend, which a loaded machine does not
 # stretch, so that a mutant that spins for ever is killed soon. On the
-# clock, CTest's timeout bounds the test. Either way the test runs under
-# timeout, so that a judged test runs as it ran when traced.
+# clock, CTest's timeout bounds the test. Either way the test runs in the
+# runner's process group, as a test of the suite runs in CTest's, so that
+# a run stopped by its group takes its tests with it.
 set -euo pipefail
 name=$1
 shift
@@ -24,4 +25,4 @@ elif [ -n "${CIRCLE_AREA_MUTATION_LIMITS-}" ]; then
   ulimit -S -t "${cpu:-3600}"
   ulimit -H -t "$((${cpu:-3600} + 5))"
 fi
-exec timeout -k 5 3600 "$@"
+exec "$@"
