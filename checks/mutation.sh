@@ -399,7 +399,8 @@ awk -F '\t' -v run="$run" '
 # checks/mutation_trace.sh), which the machine's load does not stretch, so
 # that a mutant that spins is killed soon; on the clock, only each test's
 # own CTest timeout bounds it, so that a loaded machine, which slows a
-# test that no mutant broke, kills nothing. A test that timed out so is
+# test that no mutant broke, kills nothing that the suite's own deadlines
+# would not. A test that timed out so is
 # recorded in the worker's timeouts.tsv: mutant, test.
 verdict_of() {
   local w=$1 list=$2 log=$3 id=$4 tier status
