@@ -154,19 +154,17 @@ endfunction()
 # shipped file changes. Off, each file compiles from its own includes
 # alone, as clang-tidy reads it (cmake/tidy-database.cmake).
 option(circle_area_OPTIMIZE_TESTS_LESS "Compile the tests' own code with -O1 in an optimized tree" OFF)
+set(test_precompiled_headers <gtest/gtest.h>)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(precompile_default ON)
+  list(APPEND test_precompiled_headers <algorithm> <array> <chrono> <filesystem> <fstream> <optional>
+                                       <string> <string_view> <system_error> <thread> <vector>)
 else()
   set(precompile_default OFF)
 endif()
 option(circle_area_PRECOMPILE_TEST_HEADERS
        "Precompile the headers that the tests share (GoogleTest's; with Clang, the standard ones too)"
        ${precompile_default})
-set(test_precompiled_headers <gtest/gtest.h>)
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  list(APPEND test_precompiled_headers <algorithm> <array> <chrono> <filesystem> <fstream> <optional>
-                                       <string> <string_view> <system_error> <thread> <vector>)
-endif()
 set(test_precompiled_headers_owner circle_area_test_support)
 function(test_code target)
   if(circle_area_OPTIMIZE_TESTS_LESS)
