@@ -42,30 +42,25 @@ protected:
 };
 
 // A cut write is one that the kernel really made short: the program's
-// write returns the cut count, and only those bytes arrive.
+// write returns the cut count, and only those bytes arrive. Only writes
+// are cut: a call on standard output whose third argument is larger than
+// the cut (fcntl's flags, before the write) keeps it.
 TEST_F(WriteCutter, CutWriteIsShortInTheKernel)
 {
-  const auto outcome = test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
-                                                           .args = {"write_once"},
-                                                           .output = Output::file,
-                                                           .cut_writes_to = 7});
-  EXPECT_TRUE(outcome.exited && outcome.status == 0) << "status " << outcome.status;
-  EXPECT_EQ(outcome.err, "wrote 7\n");
-  EXPECT_EQ(outcome.out, "xxxxxxx");
-  EXPECT_EQ(outcome.writes_cut, 1U);
-}
-
-// Only writes are cut: a call on standard output whose third argument is
-// larger than the cut (fcntl's flags) keeps it.
-TEST_F(WriteCutter, OnlyWritesAreCut)
-{
-  const auto outcome = test_support::run(test_support::Run{.program = HARNESS_SUBJECT,
-                                                           .args = {"append_then_write"},
-                                                           .output = Output::file,
-                                                           .cut_writes_to = 7});
-  EXPECT_TRUE(outcome.exited && outcome.status == 0) << "status " << outcome.status;
-  EXPECT_EQ(outcome.err, "append 1\nwrote 7\n");
-  EXPECT_EQ(outcome.writes_cut, 1U);
+  struct Case {
+    const char* mode;
+    const char* err;
+  };
+  for (const Case c :
+       {Case{"write_once", "wrote 7\n"}, Case{"append_then_write", "append 1\nwrote 7\n"}}) {
+    SCOPED_TRACE(c.mode);
+    const auto outcome = test_support::run(test_support::Run{
+        .program = HARNESS_SUBJECT, .args = {c.mode}, .output = Output::file, .cut_writes_to = 7});
+    EXPECT_TRUE(outcome.exited && outcome.status == 0) << "status " << outcome.status;
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.out, "xxxxxxx");
+    EXPECT_EQ(outcome.writes_cut, 1U);
+  }
 }
 
 // The tracer hands each signal on: past a file-size limit of 0, the cut
