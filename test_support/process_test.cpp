@@ -110,6 +110,22 @@ bool fail_system_call(long nr, int error, std::optional<Argument> argument)
 #endif
 }
 
+// The status that a death test's child ends with when it judges `call`,
+// which must throw the harness's own error for `error`: 0 if it did (its
+// message on standard error), 1 if it threw another or returned (`done`
+// said instead).
+template <typename Call> int throws_for(int error, Call call, const char* done)
+{
+  try {
+    call();
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return e.code().value() == error ? 0 : 1;
+  }
+  std::fprintf(stderr, "%s\n", done);
+  return 1;
+}
+
 // Whether fail_system_call can make a fault here: natively on x86-64, whose
 // numbering its filter knows. The harness itself injects faults on native
 // i686 as well, where this filter would let every call through.
@@ -244,14 +260,10 @@ TEST(Process, FailedHandOnOfASignalBeforeExecIsAnError)
             std::perror("the fault's filter");
             return 2;
           }
-          try {
-            static_cast<void>(test_support::await_start(child, report.read.get(), true));
-          } catch (const std::system_error& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-            return e.code().value() == EIO ? 0 : 1;
-          }
-          std::fputs("started\n", stderr);
-          return 1;
+          return throws_for(
+              EIO,
+              [&] { static_cast<void>(test_support::await_start(child, report.read.get(), true)); },
+              "started");
         }();
         std::_Exit(code);
       },
@@ -281,15 +293,10 @@ TEST(Process, FailedWaitWhileTracingIsAnError)
             std::perror("the fault's filter");
             return 2;
           }
-          try {
-            test_support::Outcome outcome;
-            static_cast<void>(test_support::trace_writes(child, 7, outcome));
-          } catch (const std::system_error& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-            return e.code().value() == ECHILD ? 0 : 1;
-          }
-          std::fputs("traced to the end\n", stderr);
-          return 1;
+          test_support::Outcome outcome;
+          return throws_for(
+              ECHILD, [&] { static_cast<void>(test_support::trace_writes(child, 7, outcome)); },
+              "traced to the end");
         }();
         std::_Exit(code);
       },
